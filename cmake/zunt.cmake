@@ -1,0 +1,19 @@
+# zunt_library(NAME SOURCES... DEPS ...): a static library whose headers are included from the
+# repository root ("platform/engine/world.h").
+function(zunt_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# zunt_test(NAME LABEL label SOURCES... DEPS ...): one GoogleTest binary; every test in it carries
+# the folder's label, so `ctest -L engine` runs one layer.
+function(zunt_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+include(GoogleTest)

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/recorder.h"
+#include "tests/support/world_fixture.h"
+
+namespace enginetest {
+namespace {
+
+using namespace engine;
+using Fixture = testsupport::WorldTest;
+
+void RegisterScenes() {
+  SceneManager::RegisterScene("Splash", [](Scene&) {
+    auto& a = GameObject::Create("splash");
+    a.AddComponent<Recorder>().label = "splash";
+  });
+  SceneManager::RegisterScene("Loading", [](Scene&) {
+    auto& a = GameObject::Create("a");
+    a.AddComponent<Recorder>().label = "a";
+    auto& b = GameObject::Create("b", &a);
+    b.AddComponent<Recorder>().label = "b";
+  });
+  SceneManager::SetBuildList({"Splash", "Loading"});
+}
+
+TEST_F(Fixture, SceneLoadReplacesTheSceneAndRunsHooksAfterItIsBuilt) {
+  RegisterScenes();
+  std::vector<std::string> loaded;
+  SceneManager::sceneLoaded().Add([&](Scene& s) {
+    loaded.push_back(s.name());
+    Note("loaded " + s.name());
+  });
+  SceneManager::LoadScene(0);
+  EXPECT_TRUE(Lines().empty()) << "a load happens on the next frame";
+  Step();
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Splash");
+  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 0);
+  Lines().clear();
+
+  SceneManager::LoadScene("Loading");
+  Step();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"splash.OnDisable", "splash.OnDestroy", "a.Awake",
+                                               "a.OnEnable", "b.Awake", "b.OnEnable", "loaded Loading",
+                                               "a.Start", "b.Start"}));
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Splash", "Loading"}));
+}
+
+TEST_F(Fixture, PersistentObjectsSurviveSceneChanges) {
+  RegisterScenes();
+  auto& keep = GameObject::Create("keep");
+  keep.AddComponent<Recorder>().label = "keep";
+  Object::DontDestroyOnLoad(keep);
+  Handle<GameObject> h(keep);
+  SceneManager::LoadScene("Splash");
+  Step();
+  SceneManager::LoadScene("Loading");
+  Step();
+  EXPECT_TRUE(h);
+  EXPECT_EQ(h->scene(), &SceneManager::PersistentScene());
+  EXPECT_EQ(std::count(Lines().begin(), Lines().end(), "keep.OnDestroy"), 0);
+}
+
+TEST_F(Fixture, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
+  RegisterScenes();
+  auto op = SceneManager::LoadSceneAsync("Loading");
+  op->allowSceneActivation = false;
+  Step();
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  Step(30);
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  EXPECT_FALSE(op->isDone);
+  EXPECT_NE(SceneManager::GetActiveScene().name(), "Loading");
+  op->allowSceneActivation = true;
+  Step();
+  EXPECT_TRUE(op->isDone);
+  EXPECT_FLOAT_EQ(op->progress, 1.0f);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Loading");
+}
+
+TEST_F(Fixture, UnknownSceneIsLoggedAndNothingChanges) {
+  LogCapture log;
+  SceneManager::LoadScene("Nowhere");
+  Step();
+  EXPECT_TRUE(log.Has(LogLevel::Error,
+                      "Scene 'Nowhere' couldn't be loaded because it has not been registered"));
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Untitled");
+}
+
+struct Counter {
+  int value = 0;
+};
+
+TEST(Worlds, TwoWorldsInOneThreadShareNoStatics) {
+  testsupport::TempDir d1, d2;
+  World w1(testsupport::TestSettings(d1.str(), "one"));
+  World w2(testsupport::TestSettings(d2.str(), "two"));
+  {
+    World::Scope s(w1);
+    WorldStatic<Counter>::Get().value = 1;
+    GameObject::Create("only-in-one").AddComponent<Recorder>();
+  }
+  {
+    World::Scope s(w2);
+    EXPECT_EQ(WorldStatic<Counter>::Get().value, 0);
+    WorldStatic<Counter>::Get().value = 2;
+    EXPECT_TRUE(Object::FindObjectsOfType<Recorder>().empty());
+    EXPECT_EQ(Application::persistentDataPath(), d2.str());
+  }
+  w1.Step();
+  w2.Step();
+  World::Scope s(w1);
+  EXPECT_EQ(WorldStatic<Counter>::Get().value, 1);
+  EXPECT_EQ(Time::frameCount(), 1);
+  EXPECT_EQ(Object::FindObjectsOfType<Recorder>().size(), 1u);
+}
+
+TEST(Worlds, PostedWorkRunsOnTheNextFrame) {
+  testsupport::TempDir d;
+  World w(testsupport::TestSettings(d.str()));
+  int ran = 0;
+  std::thread([&] { w.Post([&] { ++ran; }); }).join();
+  EXPECT_EQ(ran, 0);
+  w.Step();
+  EXPECT_EQ(ran, 1);
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,70 @@
+#pragma once
+// A world on virtual time with its own temporary data folder, current for the test's duration.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/engine/engine.h"
+
+namespace testsupport {
+
+// A fresh folder under the system's temporary directory, removed when the object goes.
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() /
+            ("zunt-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline engine::WorldSettings TestSettings(const std::string& dataPath, const std::string& name = "test") {
+  engine::WorldSettings s;
+  s.name = name;
+  s.dataPath = dataPath;
+  s.seed = 12345;
+  s.echoLog = false;
+  s.deviceUniqueIdentifier = "test-device-" + name;
+  return s;
+}
+
+class WorldTest : public ::testing::Test {
+ protected:
+  WorldTest()
+      : world_(std::make_unique<engine::World>(TestSettings(dir_.str()))),
+        scope_(std::make_unique<engine::World::Scope>(*world_)) {}
+  ~WorldTest() override {
+    scope_.reset();
+    world_.reset();
+  }
+
+  engine::World& world() { return *world_; }
+  void Step(int frames = 1, double dt = 1.0 / 60.0) { world_->StepFrames(frames, dt); }
+  // Starts the world anew on the same data folder, as a second launch of the game would.
+  void Relaunch() {
+    scope_.reset();
+    world_.reset();
+    world_ = std::make_unique<engine::World>(TestSettings(dir_.str()));
+    scope_ = std::make_unique<engine::World::Scope>(*world_);
+  }
+
+  TempDir dir_;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::World::Scope> scope_;
+};
+
+}  // namespace testsupport
