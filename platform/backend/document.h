@@ -1,0 +1,71 @@
+#pragma once
+// An ordered key/value document: what the backend answers and what the models parse. Keys keep
+// the order in which they were received; integers are told apart from reals; any value can be
+// read as text. Reads never throw: a missing key or a value of another kind reads as empty.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace backend {
+
+using Json = nlohmann::ordered_json;
+
+class Document {
+ public:
+  Document() : m_json(Json::object()) {}
+  explicit Document(Json json) : m_json(json.is_object() ? std::move(json) : Json::object()) {}
+
+  // Parses JSON text whose top level is an object; on failure returns nothing and, when given,
+  // fills `error` with the reason.
+  static std::optional<Document> Parse(std::string_view text, std::string* error = nullptr);
+  std::string Dump() const { return m_json.dump(); }
+
+  bool Has(std::string_view key) const { return Find(key) != nullptr; }
+  bool IsNull(std::string_view key) const;
+  bool IsInteger(std::string_view key) const;
+  bool IsReal(std::string_view key) const;
+  bool IsNumber(std::string_view key) const;
+  bool IsText(std::string_view key) const;
+  bool IsBool(std::string_view key) const;
+  bool IsDocument(std::string_view key) const;
+  bool IsList(std::string_view key) const;
+
+  // Keys in the order received.
+  std::vector<std::string> Keys() const;
+  std::size_t Size() const { return m_json.size(); }
+  bool Empty() const { return m_json.empty(); }
+
+  // Any value as text: a text as it is, a number or boolean as its JSON text, a document or list
+  // as JSON; nothing for a missing key or null.
+  std::optional<std::string> GetText(std::string_view key) const;
+  // An integer, or a real with no fraction; nothing otherwise (texts are not converted).
+  std::optional<std::int64_t> GetInt(std::string_view key) const;
+  std::optional<double> GetReal(std::string_view key) const;  // any number
+  std::optional<bool> GetBool(std::string_view key) const;
+  std::optional<Document> GetDocument(std::string_view key) const;
+  // Lists: nothing when the key is missing, is not a list, or holds an element of another kind.
+  std::optional<std::vector<Document>> GetDocumentList(std::string_view key) const;
+  std::optional<std::vector<std::int64_t>> GetIntList(std::string_view key) const;
+  std::optional<std::vector<double>> GetNumberList(std::string_view key) const;
+  std::optional<std::vector<std::string>> GetTextList(std::string_view key) const;
+
+  Document& Set(std::string_view key, Json value);
+  Document& Set(std::string_view key, const Document& value) { return Set(key, value.m_json); }
+  Document& Set(std::string_view key, const std::vector<Document>& list);
+  bool Remove(std::string_view key);
+
+  const Json& json() const { return m_json; }
+  Json& json() { return m_json; }
+  friend bool operator==(const Document& a, const Document& b) { return a.m_json == b.m_json; }
+
+ private:
+  const Json* Find(std::string_view key) const;
+  Json m_json;
+};
+
+}  // namespace backend

@@ -1,0 +1,75 @@
+#pragma once
+// Backend events: a key in upper snake case with typed attributes in a fixed order, answered by a
+// reply carrying the updated sections of the player's document.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/backend/document.h"
+
+namespace backend {
+
+using AttributeValue = std::variant<std::int32_t, std::string, std::vector<std::int32_t>>;
+
+struct Attribute {
+  std::string name;
+  AttributeValue value;
+};
+
+struct Reply {
+  bool hasErrors = false;
+  std::string text;     // the whole answer as JSON text, for logs
+  Document scriptData;  // what the server-side handler wrote
+  Document baseData;    // the answer's top-level document
+  // Authentication replies.
+  std::string userId;
+  std::string displayName;
+  bool newPlayer = false;
+};
+
+using ReplyCallback = std::function<void(const Reply&)>;
+
+class EventRequest {
+ public:
+  explicit EventRequest(std::string key) : m_key(std::move(key)) {}
+
+  // Durable requests are kept on disk while offline and sent when the connection returns.
+  EventRequest& SetDurable(bool durable = true) {
+    m_durable = durable;
+    return *this;
+  }
+  EventRequest& Set(std::string name, std::int32_t value) { return Add(std::move(name), value); }
+  EventRequest& Set(std::string name, std::string value) { return Add(std::move(name), std::move(value)); }
+  EventRequest& Set(std::string name, const char* value) { return Add(std::move(name), std::string(value)); }
+  EventRequest& Set(std::string name, std::vector<std::int32_t> value) {
+    return Add(std::move(name), std::move(value));
+  }
+  // Booleans travel as the lower-case texts "true" and "false".
+  EventRequest& SetBool(std::string name, bool value) {
+    return Add(std::move(name), std::string(value ? "true" : "false"));
+  }
+  // Reals travel as their shortest decimal text ("2.5", "3").
+  EventRequest& SetReal(std::string name, double value);
+
+  const std::string& key() const { return m_key; }
+  const std::vector<Attribute>& attributes() const { return m_attributes; }
+  bool durable() const { return m_durable; }
+
+  // Sends through the current world's backend client. Returns at once; the callback runs once,
+  // on the main thread, on a later frame.
+  void Send(ReplyCallback callback) const;
+
+ private:
+  EventRequest& Add(std::string name, AttributeValue value) {
+    m_attributes.push_back({std::move(name), std::move(value)});
+    return *this;
+  }
+  std::string m_key;
+  std::vector<Attribute> m_attributes;
+  bool m_durable = false;
+};
+
+}  // namespace backend
