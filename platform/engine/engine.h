@@ -1,6 +1,7 @@
 #pragma once
 // Everything game code needs of the engine.
 
+#include "platform/engine/animation.h"
 #include "platform/engine/event.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/input.h"

@@ -95,3 +95,46 @@ TEST_F(Fixture, LogListenersSeeEveryLineButNotTheirOwn) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+using namespace engine;
+using AnimationTest = testsupport::WorldTest;
+
+TEST_F(AnimationTest, SkeletalTracksPlayTheirQueueAndReportCompletion) {
+  auto& s = GameObject::Create("hero").AddComponent<SkeletonAnimation>();
+  s.durations = {{"attack-back", 0.5f}, {"idle-back", 1.f}};
+  std::vector<std::string> done;
+  s.onComplete.Add([&](int, const std::string& name) { done.push_back(name); });
+  s.SetAnimation(0, "attack-back", false);
+  s.AddAnimation(0, "idle-back", true, 0);
+  s.timeScale = 2;  // the attack takes 0.25 s
+  Step(16);         // 0.267 s
+  EXPECT_EQ(s.CurrentAnimation(0), "idle-back");
+  EXPECT_EQ(done, (std::vector<std::string>{"attack-back"}));
+  EXPECT_TRUE(s.Queue(0).empty());
+}
+
+TEST_F(AnimationTest, AnimatorStatesAndParticles) {
+  auto& go = GameObject::Create("fx");
+  auto& a = go.AddComponent<Animator>();
+  a.Play("Jump");
+  a.SetBool("IS_DEAD", true);
+  Step(6);
+  EXPECT_EQ(a.currentState(), "Jump");
+  EXPECT_NEAR(a.stateTime(), 0.1f, 1e-4);
+  EXPECT_TRUE(a.GetBool("IS_DEAD"));
+  EXPECT_FALSE(a.GetBool("missing"));
+
+  auto& p = go.AddComponent<ParticleSystem>();
+  p.duration = 0.1f;
+  p.Play();
+  Step(3);
+  EXPECT_TRUE(p.isPlaying());
+  Step(4);
+  EXPECT_FALSE(p.isPlaying());
+}
+
+}  // namespace
+}  // namespace enginetest
