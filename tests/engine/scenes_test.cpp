@@ -92,8 +92,8 @@ struct Counter {
 
 TEST(Worlds, TwoWorldsInOneThreadShareNoStatics) {
   testsupport::TempDir d1, d2;
-  World w1(testsupport::TestSettings(d1.str(), "one"));
-  World w2(testsupport::TestSettings(d2.str(), "two"));
+  World w1(testsupport::TestSettings(d1.path(), "one"));
+  World w2(testsupport::TestSettings(d2.path(), "two"));
   {
     World::Scope s(w1);
     WorldStatic<Counter>::Get().value = 1;
@@ -104,7 +104,7 @@ TEST(Worlds, TwoWorldsInOneThreadShareNoStatics) {
     EXPECT_EQ(WorldStatic<Counter>::Get().value, 0);
     WorldStatic<Counter>::Get().value = 2;
     EXPECT_TRUE(Object::FindObjectsOfType<Recorder>().empty());
-    EXPECT_EQ(Application::persistentDataPath(), d2.str());
+    EXPECT_EQ(Application::persistentDataPath(), d2.path());
   }
   w1.Step();
   w2.Step();
@@ -116,7 +116,7 @@ TEST(Worlds, TwoWorldsInOneThreadShareNoStatics) {
 
 TEST(Worlds, PostedWorkRunsOnTheNextFrame) {
   testsupport::TempDir d;
-  World w(testsupport::TestSettings(d.str()));
+  World w(testsupport::TestSettings(d.path()));
   int ran = 0;
   std::thread([&] { w.Post([&] { ++ran; }); }).join();
   EXPECT_EQ(ran, 0);

@@ -7,7 +7,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
-#include "tests/savefile/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 class WorldTest : public ::testing::Test {
  protected:

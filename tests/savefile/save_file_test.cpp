@@ -12,7 +12,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/savefile/save_format.h"
-#include "tests/savefile/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace savefile {
 namespace {

@@ -3,34 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "tests/support/temp_folder.h"
 
 namespace testsupport {
 
-// A fresh folder under the system's temporary directory, removed when the object goes.
-class TempDir {
- public:
-  TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("zunt-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::string str() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = testing_support::TempFolder;
 
 inline engine::WorldSettings TestSettings(const std::string& dataPath, const std::string& name = "test") {
   engine::WorldSettings s;
@@ -45,7 +26,7 @@ inline engine::WorldSettings TestSettings(const std::string& dataPath, const std
 class WorldTest : public ::testing::Test {
  protected:
   WorldTest()
-      : world_(std::make_unique<engine::World>(TestSettings(dir_.str()))),
+      : world_(std::make_unique<engine::World>(TestSettings(dir_.path()))),
         scope_(std::make_unique<engine::World::Scope>(*world_)) {}
   ~WorldTest() override {
     scope_.reset();
@@ -58,7 +39,7 @@ class WorldTest : public ::testing::Test {
   void Relaunch() {
     scope_.reset();
     world_.reset();
-    world_ = std::make_unique<engine::World>(TestSettings(dir_.str()));
+    world_ = std::make_unique<engine::World>(TestSettings(dir_.path()));
     scope_ = std::make_unique<engine::World::Scope>(*world_);
   }
 
