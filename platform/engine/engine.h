@@ -2,6 +2,7 @@
 // Everything game code needs of the engine.
 
 #include "platform/engine/animation.h"
+#include "platform/engine/display.h"
 #include "platform/engine/event.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/input.h"

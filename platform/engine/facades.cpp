@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/engine/display.h"
 #include "platform/engine/world_internals.h"
 
 namespace engine {
@@ -218,6 +219,15 @@ std::string SystemInfo::deviceUniqueIdentifier() { return In().deviceId; }
 std::string SystemInfo::operatingSystem() { return World::Current().settings().operatingSystem; }
 std::string SystemInfo::systemLanguage() { return World::Current().settings().systemLanguage; }
 std::string SystemInfo::deviceModel() { return World::Current().settings().deviceModel; }
+
+int Screen::width() { return In().screenWidth; }
+int Screen::height() { return In().screenHeight; }
+void Screen::SetSize(int width, int height) {
+  In().screenWidth = width;
+  In().screenHeight = height;
+}
+int Screen::sleepTimeout() { return In().sleepTimeout; }
+void Screen::SetSleepTimeout(int seconds) { In().sleepTimeout = seconds; }
 
 // ---- random ------------------------------------------------------------------------------------
 

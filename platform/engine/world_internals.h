@@ -178,6 +178,9 @@ struct World::Internals {
   int targetFrameRate = -1;
 
   // application
+  int screenWidth = 1280;
+  int screenHeight = 720;
+  int sleepTimeout = -2;
   bool paused = false;
   bool focused = true;
   std::vector<std::string> openedURLs;
