@@ -1,0 +1,28 @@
+#pragma once
+// The networks' server-side notice of a finished rewarded view. A real network calls the game's
+// backend on its own when a viewer has earned a reward, so the backend can tell a watched video
+// from a claimed one. The stand-ins send that notice through this hook, before the game's client
+// hears that the view finished, as the real notice would usually arrive first.
+
+#include <functional>
+#include <string>
+
+namespace services {
+
+struct FinishedView {
+  std::string network;    // "mobile", "builtin" or "video"
+  std::string placement;  // the ad unit or placement that was shown
+  std::string rewardType;
+  int amount = 0;
+};
+
+using FinishedViewHook = std::function<void(const FinishedView&)>;
+
+class AdNotices {
+ public:
+  // The current world's hook; none drops the notices.
+  static void SetFinishedViewHook(FinishedViewHook hook);
+  static void NotifyFinished(const FinishedView& view);
+};
+
+}  // namespace services

@@ -1,0 +1,107 @@
+#pragma once
+// The audio layer: clips, sources that play them, and the output that makes them heard.
+//
+// A source is a component: it holds a clip, a volume and a loop flag, plays and stops its clip
+// and mixes one-shot clips over it. Every change a listener could hear is handed to the world's
+// audio output as an AudioEvent. Headless, nothing more happens than the world's recorder
+// keeping the events, which is what tests read; a real output (a mixer over the window layer)
+// implements AudioOutput and is attached with Audio::SetOutput, and gets the same events.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/object.h"
+
+namespace services {
+
+// A clip is shared, never copied: sources and managers compare clips by identity.
+struct AudioClip {
+  std::string name;
+  float length = 0;  // seconds; 0: unknown, a clip that never ends by itself
+};
+using AudioClipRef = std::shared_ptr<const AudioClip>;
+AudioClipRef MakeClip(std::string name, float length = 0);
+
+enum class AudioEventKind {
+  Play,     // the source starts its clip from the beginning
+  Stop,     // the source stops its clip
+  Ended,    // a clip that does not loop reached its end
+  OneShot,  // a clip mixed once over whatever the source plays
+  Volume,   // the source's volume changed; its clip goes on where it is
+};
+
+struct AudioEvent {
+  AudioEventKind kind = AudioEventKind::Play;
+  std::uint64_t sourceId = 0;  // stable for the source's life, for an output that keeps voices
+  std::string source;          // the source's object name
+  std::string clip;            // empty when the source has none
+  float volume = 0;            // the effective volume: the source's, times the one-shot's scale
+  bool loop = false;
+  float position = 0;          // seconds into the clip when the event happened
+
+  bool audible() const { return volume > 0 && !clip.empty(); }
+};
+
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  virtual void Submit(const AudioEvent& event) = 0;
+};
+
+// Keeps every event, in order.
+class AudioRecorder final : public AudioOutput {
+ public:
+  void Submit(const AudioEvent& event) override { m_events.push_back(event); }
+  const std::vector<AudioEvent>& events() const { return m_events; }
+  std::vector<AudioEvent> Of(AudioEventKind kind, const std::string& source = "") const;
+  // The last event of that kind (and source, when given); null when there is none.
+  const AudioEvent* Last(AudioEventKind kind, const std::string& source = "") const;
+  void Clear() { m_events.clear(); }
+
+ private:
+  std::vector<AudioEvent> m_events;
+};
+
+class Audio {
+ public:
+  // The current world's recorder, which sees every event whatever output is attached.
+  static AudioRecorder& recorder();
+  // An output that gets every event after the recorder; null detaches it.
+  static void SetOutput(std::shared_ptr<AudioOutput> output);
+  static void Submit(const AudioEvent& event);
+};
+
+class AudioSource : public engine::Component {
+ public:
+  AudioClipRef clip;
+  bool loop = false;
+
+  float volume() const { return m_volume; }
+  // Clamped to 0..1, as a mixer would.
+  void SetVolume(float volume);
+
+  void Play();
+  void Stop();
+  void PlayOneShot(const AudioClipRef& oneShot, float volumeScale = 1);
+  bool isPlaying() const { return m_playing; }
+  float time() const { return m_time; }
+
+  // Clips advance in real (unscaled) time: pausing the game's clock does not stop the music.
+  void Update() override;
+
+  AudioSource() = default;
+  AudioSource(const AudioSource& other);
+
+ private:
+  AudioEvent MakeEvent(AudioEventKind kind, const AudioClipRef& eventClip, float volume) const;
+  std::uint64_t Id();
+
+  float m_volume = 1;
+  bool m_playing = false;
+  float m_time = 0;
+  std::uint64_t m_id = 0;
+};
+
+}  // namespace services

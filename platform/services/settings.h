@@ -1,0 +1,106 @@
+#pragma once
+// Every id, link and stand-in behaviour of the outside services, in one place. The values below
+// are placeholders for a development build; a deployment replaces them (the ids come from the
+// networks' and the games service's consoles). Each world has its own copy, so a test or a
+// simulation can change them without touching any other client.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace services {
+
+// What a stand-in ad network does when asked for a video.
+enum class AdOutcome { Finish, Skip, Fail };
+
+struct AdFill {
+  bool hasAd = true;                    // false: the network never has a video to show
+  AdOutcome outcome = AdOutcome::Finish;  // how a shown video ends
+};
+
+struct AdSettings {
+  // The mobile-ads network.
+  std::string mobileAdsAppId = "mobile-ads-app-0000000000";
+  std::string mobileAdsRewardedUnitId = "mobile-ads-rewarded-0000000000";
+  // The network that comes with the engine.
+  std::string builtInGameId = "1000000";
+  std::string builtInRewardedPlacement = "rewardedVideo";
+  std::string builtInSkippablePlacement = "video";
+  // The third video network.
+  std::string videoAdsAppId = "video-ads-app-0000000000";
+  std::string videoAdsPlacementId = "video-ads-rewarded-0000000000";
+
+  // Stand-in behaviour.
+  AdFill mobileAds;
+  AdFill builtInAds;
+  AdFill videoAds;
+  int rewardAmount = 1;
+  std::string rewardType = "reward";
+};
+
+// The games service's achievements and leaderboards, by what the game reports to them.
+struct GamesSettings {
+  std::string signInClientId = "000000000000-games.client";
+
+  std::string achievementFirstVictory = "achievement_first_victory";
+  std::string achievementTenVictories = "achievement_ten_victories";
+  std::string achievementFiftyVictories = "achievement_fifty_victories";
+  std::string achievementRank10 = "achievement_rank_10";
+  std::string achievementRank20 = "achievement_rank_20";
+  std::string achievementRank30 = "achievement_rank_30";
+  std::string achievementRank40 = "achievement_rank_40";
+  std::string achievementRank50 = "achievement_rank_50";
+  std::string achievementGold1000 = "achievement_gold_1000";
+  std::string achievementGold3000 = "achievement_gold_3000";
+  std::string achievementGold5000 = "achievement_gold_5000";
+  std::string achievementAllWinRewards = "achievement_all_win_rewards";
+  std::string achievementLegendaryHero = "achievement_legendary_hero";
+  std::string achievementLegendaryCard = "achievement_legendary_card";
+
+  std::string leaderboardVictories = "leaderboard_victories";
+  std::string leaderboardMaxRankAmount = "leaderboard_max_rank_amount";
+  std::string leaderboardRank = "leaderboard_rank";
+  std::string leaderboardHeroes = "leaderboard_heroes";
+  std::string leaderboardCards = "leaderboard_cards";
+
+  // Stand-in behaviour.
+  bool signInSucceeds = true;
+  bool reportsSucceed = true;
+  std::string recordFileName = "games_service.json";
+
+  std::vector<std::string> AchievementIds() const;
+  std::vector<std::string> LeaderboardIds() const;
+};
+
+enum class DependencyStatus { Available, UnavailableMissing, UnavailableUpdateRequired, UnavailableOther };
+
+struct AnalyticsSettings {
+  // Stand-in behaviour: the first check's answer, and the answer of the check after the fix.
+  DependencyStatus dependencyCheck = DependencyStatus::Available;
+  DependencyStatus dependencyAfterFix = DependencyStatus::Available;
+  std::string eventsFileName = "analytics_events.jsonl";
+};
+
+struct LinkSettings {
+  // The maker's outside links.
+  std::string moreGamesUrl = "https://example.org/qor/more-games";
+  std::string facebookUrl = "https://example.org/qor/social";
+  std::string twitterUrl = "https://example.org/qor/short-messages";
+  // The game's own pages in the two platform stores.
+  std::string androidStoreUrl = "https://example.org/store/android/zunt";
+  std::string iosStoreUrl = "https://example.org/store/ios/zunt";
+};
+
+struct ServiceSettings {
+  AdSettings ads;
+  GamesSettings games;
+  AnalyticsSettings analytics;
+  LinkSettings links;
+};
+
+// The current world's settings.
+ServiceSettings& Settings();
+
+const char* ToString(DependencyStatus status);
+
+}  // namespace services
