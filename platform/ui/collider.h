@@ -1,0 +1,31 @@
+#pragma once
+// What makes an object catch the pointer. Only objects with an enabled collider are hit; an
+// object without one lets the pointer through to what lies below. By default the collider
+// follows the widget on its object, so resizing the widget resizes the hit area.
+
+#include "platform/engine/object.h"
+#include "platform/ui/types.h"
+
+namespace ui {
+
+class Camera;
+
+class BoxCollider : public engine::Component {
+ public:
+  // Follow the object's widget; without one (or when off) use `center` and `size`, in the
+  // object's local space.
+  bool autoAdjust = true;
+  Vector2 center;
+  Vector2 size{100, 100};
+
+  Rect worldRect() const;
+};
+
+// A component that can refuse hits on its object, for example while it is inactive.
+class RaycastFilter {
+ public:
+  virtual ~RaycastFilter() = default;
+  virtual bool IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera) = 0;
+};
+
+}  // namespace ui
