@@ -65,7 +65,7 @@ std::optional<std::string> Document::GetText(std::string_view key) const {
   auto* v = Find(key);
   if (!v || v->is_null()) return std::nullopt;
   if (v->is_string()) return v->get<std::string>();
-  return v->dump();
+  return SafeDump(*v);
 }
 
 std::optional<std::int64_t> Document::GetInt(std::string_view key) const {
@@ -138,7 +138,7 @@ std::optional<std::vector<std::string>> Document::GetTextList(std::string_view k
   auto* v = Find(key);
   if (!v || !v->is_array()) return std::nullopt;
   std::vector<std::string> out;
-  for (auto& e : *v) out.push_back(e.is_string() ? e.get<std::string>() : e.dump());
+  for (auto& e : *v) out.push_back(e.is_string() ? e.get<std::string>() : SafeDump(e));
   return out;
 }
 

@@ -15,6 +15,12 @@ namespace backend {
 
 using Json = nlohmann::ordered_json;
 
+// JSON text of a value. Bytes that are not UTF-8 in a text become the replacement character
+// instead of an exception: texts reach here from players and from game code alike.
+inline std::string SafeDump(const Json& j, int indent = -1) {
+  return j.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
 class Document {
  public:
   Document() : m_json(Json::object()) {}
@@ -23,7 +29,7 @@ class Document {
   // Parses JSON text whose top level is an object; on failure returns nothing and, when given,
   // fills `error` with the reason.
   static std::optional<Document> Parse(std::string_view text, std::string* error = nullptr);
-  std::string Dump() const { return m_json.dump(); }
+  std::string Dump() const { return SafeDump(m_json); }
 
   bool Has(std::string_view key) const { return Find(key) != nullptr; }
   bool IsNull(std::string_view key) const;

@@ -23,11 +23,23 @@ struct Reply {
   bool hasErrors = false;
   std::string text;     // the whole answer as JSON text, for logs
   Document scriptData;  // what the server-side handler wrote
-  Document baseData;    // the answer's top-level document
+  Document baseData;    // the answer's top level, less what has its own field here (script data, property)
   // Authentication replies.
   std::string userId;
   std::string displayName;
   bool newPlayer = false;
+  // The login secret the service issued with a new account's first authentication (empty
+  // otherwise). The game keeps it where it keeps the device id and sends it as the id of later
+  // logins. Never log it: it is not part of `text`.
+  std::string loginSecret;
+  // Property and property-set replies: the property's document.
+  Document property;
+  // Purchase replies: the short codes of the bought items, and the currencies they added.
+  std::vector<std::string> boughtItems;
+  Document currenciesAdded;
+  // On error, the service's error code ("refused", "malformed", "unauthenticated", ...) or
+  // "unavailable" when the backend could not be reached.
+  std::string errorCode;
 };
 
 using ReplyCallback = std::function<void(const Reply&)>;

@@ -1,0 +1,161 @@
+// zunt-server: the backend service on the loopback interface, with its database in the data
+// folder. Runs until interrupted (SIGINT or SIGTERM).
+
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "server/backend/http_server.h"
+#include "server/backend/service.h"
+
+namespace {
+
+struct Options {
+  int backendPort = -1;
+  std::string dataDir;
+  std::string contentDir = server::DefaultContentFolder();
+  std::string storeKeyFile;
+};
+
+void PrintHelp() {
+  std::puts(
+      "usage: zunt-server --backend-port N --data-dir DIR [options]\n"
+      "  --backend-port N        serve the backend on 127.0.0.1:N (0: any free port)\n"
+      "  --data-dir DIR          keep the database in DIR (created when missing)\n"
+      "  --content-dir DIR       read the game's content from DIR\n"
+      "  --store-key-file FILE   the key the store signs receipts with\n"
+      "                          (default: $ZUNT_STORE_RECEIPT_KEY; without one, purchases are refused)\n"
+      "  --help                  show this text");
+}
+
+bool ParsePort(const char* text, int& out) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (*end != '\0' || v < 0 || v > 65535) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+bool ParseArguments(int argc, char** argv, Options& out, bool& help) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "zunt-server: %s needs a value\n", name);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    const char* v = nullptr;
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+    } else if (arg == "--backend-port") {
+      if (!(v = value("--backend-port"))) return false;
+      if (!ParsePort(v, out.backendPort)) {
+        std::fprintf(stderr, "zunt-server: --backend-port takes a port from 0 to 65535, not '%s'\n", v);
+        return false;
+      }
+    } else if (arg == "--data-dir") {
+      if (!(v = value("--data-dir"))) return false;
+      out.dataDir = v;
+    } else if (arg == "--content-dir") {
+      if (!(v = value("--content-dir"))) return false;
+      out.contentDir = v;
+    } else if (arg == "--store-key-file") {
+      if (!(v = value("--store-key-file"))) return false;
+      out.storeKeyFile = v;
+    } else {
+      std::fprintf(stderr, "zunt-server: unknown option '%s' (see --help)\n", argv[i]);
+      return false;
+    }
+  }
+  if (!help && (out.backendPort < 0 || out.dataDir.empty())) {
+    std::fputs("zunt-server: --backend-port and --data-dir are needed (see --help)\n", stderr);
+    return false;
+  }
+  return true;
+}
+
+// A running backend: the service and its HTTP front. Destroying it stops both.
+struct BackendHandle {
+  std::shared_ptr<server::BackendService> service;
+  std::unique_ptr<server::BackendHttpServer> http;
+  int port() const { return http->port(); }
+};
+
+// Starts the backend service on `port` with its database in `dataDir`; nothing (after printing
+// why) when it cannot start.
+std::unique_ptr<BackendHandle> StartBackend(const Options& options) {
+  std::error_code ec;
+  std::filesystem::create_directories(options.dataDir, ec);
+  server::ServiceOptions so;
+  so.databasePath = (std::filesystem::path(options.dataDir) / "backend.sqlite").string();
+  so.contentFolder = options.contentDir;
+  so.log = [](engine::LogLevel level, std::string_view text) {
+    static constexpr const char* kPrefix[] = {"", "[warning] ", "[error] "};
+    std::fprintf(stderr, "zunt-server: %s%.*s\n", kPrefix[static_cast<int>(level)], static_cast<int>(text.size()),
+                 text.data());
+  };
+  if (!options.storeKeyFile.empty()) {
+    std::ifstream in(options.storeKeyFile, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "zunt-server: cannot read the store key file %s\n", options.storeKeyFile.c_str());
+      return nullptr;
+    }
+    std::stringstream key;
+    key << in.rdbuf();
+    so.storeReceiptKey = key.str();
+    while (!so.storeReceiptKey.empty() && (so.storeReceiptKey.back() == '\n' || so.storeReceiptKey.back() == '\r'))
+      so.storeReceiptKey.pop_back();
+  }
+  std::string error;
+  auto handle = std::make_unique<BackendHandle>();
+  handle->service = server::BackendService::Open(std::move(so), &error);
+  if (!handle->service) {
+    std::fprintf(stderr, "zunt-server: the backend cannot start: %s\n", error.c_str());
+    return nullptr;
+  }
+  handle->http = server::BackendHttpServer::Start(handle->service, options.backendPort, &error);
+  if (!handle->http) {
+    std::fprintf(stderr, "zunt-server: %s\n", error.c_str());
+    return nullptr;
+  }
+  return handle;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  bool help = false;
+  if (!ParseArguments(argc, argv, options, help)) return 2;
+  if (help) {
+    PrintHelp();
+    return 0;
+  }
+  // Blocked before any thread starts, so every thread inherits the mask and only sigwait below
+  // receives them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  auto backend = StartBackend(options);
+  if (!backend) return 1;
+  std::printf("zunt-server: backend on 127.0.0.1:%d\n", backend->port());
+  std::fflush(stdout);
+
+  int received = 0;
+  sigwait(&stopSignals, &received);
+  std::fputs("zunt-server: stopping\n", stderr);
+  backend->http->Stop();
+  return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The remote transport: HTTP and JSON to `zunt-server`. Requests leave in order from one worker
+// thread, so the main thread never waits on the network.
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/backend/transport.h"
+
+namespace backend {
+
+struct HttpTransportOptions {
+  std::string host = "127.0.0.1";
+  int port = 0;
+  double connectTimeoutSeconds = 2;
+  double readTimeoutSeconds = 10;
+};
+
+class HttpTransport final : public Transport {
+ public:
+  explicit HttpTransport(HttpTransportOptions options);
+  ~HttpTransport() override;
+  void Send(std::string body, Done done) override;
+  void Close() override;
+
+ private:
+  struct Job {
+    std::string body;
+    Done done;
+  };
+  void Run();
+
+  HttpTransportOptions m_options;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::deque<Job> m_jobs;
+  bool m_closing = false;
+  std::thread m_worker;
+};
+
+}  // namespace backend

@@ -1,0 +1,42 @@
+#pragma once
+// The backend's wire format, shared by the client and the service. Every request is one JSON
+// object with a "kind"; every answer is one JSON object with "ok" and, when refused, an "error"
+// record. Both transports carry exactly these texts, so the embedded service and `zunt-server`
+// see the same bytes.
+//
+//   request: {"kind": "event", "session": "...", "requestId": "...", "key": "GIVE_CURRENCY",
+//             "attributes": {"gold": 50}}
+//   answer:  {"ok": true, "scriptData": {...}, "messages": [...]}
+//            {"ok": false, "error": {"code": "refused", "message": "..."}}
+
+#include <string_view>
+
+namespace backend::protocol {
+
+// Request kinds.
+inline constexpr std::string_view kPing = "ping";
+inline constexpr std::string_view kPoll = "poll";
+inline constexpr std::string_view kDeviceAuth = "deviceAuth";
+inline constexpr std::string_view kEvent = "event";
+inline constexpr std::string_view kProperty = "property";
+inline constexpr std::string_view kPropertySet = "propertySet";
+inline constexpr std::string_view kAchievements = "achievements";
+inline constexpr std::string_view kVirtualGoods = "virtualGoods";
+inline constexpr std::string_view kDisplayName = "displayName";
+inline constexpr std::string_view kPurchase = "purchase";
+
+// Error codes of refused answers.
+inline constexpr std::string_view kMalformed = "malformed";
+inline constexpr std::string_view kRefused = "refused";
+inline constexpr std::string_view kUnauthenticated = "unauthenticated";
+inline constexpr std::string_view kNotAvailable = "notAvailable";  // a known key without a handler yet
+inline constexpr std::string_view kUnknown = "unknown";
+inline constexpr std::string_view kInternal = "internal";
+
+// The pushed message that an achievement was earned.
+inline constexpr std::string_view kAchievementEarned = "achievementEarned";
+
+// HTTP path of the remote transport.
+inline constexpr const char* kHttpPath = "/backend";
+
+}  // namespace backend::protocol

@@ -1,0 +1,78 @@
+#pragma once
+// Event handlers: one function per event key, registered by name. A handler reads its
+// attributes, changes the player's document through the context and writes the reply's script
+// data, or refuses; the service runs it inside one transaction that is committed only when it
+// succeeds, so a refusal or a failure leaves nothing half-written.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend/document.h"
+#include "server/backend/content.h"
+#include "server/backend/ledger.h"
+#include "server/backend/player_store.h"
+
+namespace server {
+
+struct EventContext {
+  Database& db;
+  const Content& content;
+  Ledger& ledger;
+  PlayerStore& player;
+  // The player comes from the authenticated session, never from an attribute.
+  std::int64_t accountId = 0;
+  std::string userId;
+  const backend::Document& attributes;
+  std::string requestId;  // empty for requests that are not durable
+  std::int64_t now = 0;   // seconds since the epoch, UTC
+  backend::Json scriptData = backend::Json::object();
+};
+
+struct EventResult {
+  bool ok = true;
+  std::string error;  // the refusal's text for the player's log
+};
+inline EventResult Accept() { return {}; }
+inline EventResult Refuse(std::string why) { return {false, std::move(why)}; }
+
+using EventHandler = std::function<EventResult(EventContext&)>;
+
+class HandlerRegistry {
+ public:
+  void Register(std::string key, EventHandler handler) { m_handlers[std::move(key)] = std::move(handler); }
+  const EventHandler* Find(std::string_view key) const {
+    auto it = m_handlers.find(key);
+    return it == m_handlers.end() ? nullptr : &it->second;
+  }
+  // Every event key the game sends, built or not.
+  static const std::vector<std::string>& KnownKeys();
+  static bool IsKnown(std::string_view key);
+
+ private:
+  std::map<std::string, EventHandler, std::less<>> m_handlers;
+};
+
+// The handlers built so far; each family adds itself here.
+void RegisterPlayerDataHandlers(HandlerRegistry& registry);
+void RegisterCurrencyHandlers(HandlerRegistry& registry);
+
+// Shared helpers for handlers.
+// The amount of the one currency attribute among `names`, checked: exactly one such attribute,
+// a whole number. Returns the refusal text in `why` when not.
+struct CurrencyAmount {
+  std::string currency;
+  std::int64_t amount = 0;
+};
+std::optional<CurrencyAmount> ReadCurrencyAmount(const backend::Document& attributes,
+                                                 std::initializer_list<const char*> names, std::string* why);
+// The four balances of a balance section, as a reply carries them.
+backend::Json BalanceReply(const backend::Json& balance);
+// The time as the document's text form ("2024-05-01T10:00:00Z").
+std::string IsoTime(std::int64_t secondsSinceEpoch);
+
+}  // namespace server

@@ -1,0 +1,55 @@
+#pragma once
+// What the service owes a player. "GIVE_CURRENCY" is the client asking to be paid; the service
+// pays only what a row of this ledger says it owes, and each row pays once. Rows are written by
+// the handlers that know a reward is due from facts the service checked itself: a battle victory
+// it recorded, the ad network's server-side notice of a finished video, its own clock for the
+// daily reward, a pack bought with diamonds as one exchange.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/backend/database.h"
+
+namespace server {
+
+// Where an owed grant comes from. Each source names its own references: one row per
+// (account, source, reference), so a notice or a victory received twice is owed once.
+namespace grant_source {
+inline constexpr std::string_view kBattleVictory = "battleVictory";
+inline constexpr std::string_view kRewardedVideo = "rewardedVideo";
+inline constexpr std::string_view kDailyReward = "dailyReward";
+inline constexpr std::string_view kDiamondExchange = "diamondExchange";
+inline constexpr std::string_view kTutorial = "tutorial";
+}  // namespace grant_source
+
+struct OwedGrant {
+  std::int64_t id = 0;
+  std::string currency;  // "gold", "diamond", "heroExp"
+  std::int64_t amount = 0;
+  std::string source;
+  std::string reference;
+};
+
+class Ledger {
+ public:
+  explicit Ledger(Database& db) : m_db(db) {}
+  static void CreateTables(Database& db);
+
+  // Records a grant owed to the account. False when that source's reference was recorded
+  // before (the grant stands once) or the amount is not above 0.
+  bool Owe(std::int64_t account, std::string_view currency, std::int64_t amount, std::string_view source,
+           std::string_view reference, std::int64_t now);
+  // Pays the oldest unpaid grant of exactly that currency and amount; returns its id, or nothing
+  // when none is owed. `requestId` records which request took it.
+  std::optional<std::int64_t> Consume(std::int64_t account, std::string_view currency, std::int64_t amount,
+                                      std::string_view requestId, std::int64_t now);
+  std::vector<OwedGrant> Owed(std::int64_t account);
+
+ private:
+  Database& m_db;
+};
+
+}  // namespace server
