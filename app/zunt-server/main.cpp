@@ -1,5 +1,5 @@
-// zunt-server: the backend service on the loopback interface, with its database in the data
-// folder. Runs until interrupted (SIGINT or SIGTERM).
+// zunt-server: the backend service and the real-time relay on the loopback interface, with the
+// backend's database in the data folder. Runs until interrupted (SIGINT or SIGTERM).
 
 #include <signal.h>
 
@@ -13,12 +13,14 @@
 #include <string_view>
 
 #include "server/backend/http_server.h"
+#include "server/relay/relay_server.h"
 #include "server/backend/service.h"
 
 namespace {
 
 struct Options {
   int backendPort = -1;
+  int relayPort = -1;
   std::string dataDir;
   std::string contentDir = server::DefaultContentFolder();
   std::string storeKeyFile;
@@ -28,6 +30,7 @@ void PrintHelp() {
   std::puts(
       "usage: zunt-server --backend-port N --data-dir DIR [options]\n"
       "  --backend-port N        serve the backend on 127.0.0.1:N (0: any free port)\n"
+      "  --relay-port N          also serve the real-time relay on 127.0.0.1:N (UDP)\n"
       "  --data-dir DIR          keep the database in DIR (created when missing)\n"
       "  --content-dir DIR       read the game's content from DIR\n"
       "  --store-key-file FILE   the key the store signs receipts with\n"
@@ -60,6 +63,12 @@ bool ParseArguments(int argc, char** argv, Options& out, bool& help) {
       if (!(v = value("--backend-port"))) return false;
       if (!ParsePort(v, out.backendPort)) {
         std::fprintf(stderr, "zunt-server: --backend-port takes a port from 0 to 65535, not '%s'\n", v);
+        return false;
+      }
+    } else if (arg == "--relay-port") {
+      if (!(v = value("--relay-port"))) return false;
+      if (!ParsePort(v, out.relayPort)) {
+        std::fprintf(stderr, "zunt-server: --relay-port takes a port from 0 to 65535, not '%s'\n", v);
         return false;
       }
     } else if (arg == "--data-dir") {
@@ -151,11 +160,20 @@ int main(int argc, char** argv) {
   auto backend = StartBackend(options);
   if (!backend) return 1;
   std::printf("zunt-server: backend on 127.0.0.1:%d\n", backend->port());
+  relay::RelayServer relayServer;
+  if (options.relayPort >= 0) {
+    if (!relayServer.Start(static_cast<std::uint16_t>(options.relayPort)) || !relayServer.StartThread()) {
+      std::fprintf(stderr, "zunt-server: the relay cannot listen on 127.0.0.1:%d\n", options.relayPort);
+      return 1;
+    }
+    std::printf("zunt-server: relay on 127.0.0.1:%d\n", relayServer.port());
+  }
   std::fflush(stdout);
 
   int received = 0;
   sigwait(&stopSignals, &received);
   std::fputs("zunt-server: stopping\n", stderr);
+  relayServer.Stop();
   backend->http->Stop();
   return 0;
 }

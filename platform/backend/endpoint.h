@@ -13,6 +13,9 @@ class Endpoint {
  public:
   virtual ~Endpoint() = default;
   virtual std::string Handle(std::string_view request) = 0;
+  // A rewarded-video network's server-side notice of a finished view (JSON text, signed with the
+  // key the service shares with the network). Returns whether it was accepted.
+  virtual bool HandleAdNotice(std::string_view /*notice*/) { return false; }
 };
 
 }  // namespace backend

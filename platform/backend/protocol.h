@@ -38,5 +38,7 @@ inline constexpr std::string_view kAchievementEarned = "achievementEarned";
 
 // HTTP path of the remote transport.
 inline constexpr const char* kHttpPath = "/backend";
+// Where the rewarded-video networks post their server-side notices.
+inline constexpr const char* kAdNoticePath = "/ad-notice";
 
 }  // namespace backend::protocol

@@ -14,6 +14,9 @@ struct FinishedView {
   std::string placement;  // the ad unit or placement that was shown
   std::string rewardType;
   int amount = 0;
+  // The network's own id of this view; filled in when the notice is sent, so a backend can owe
+  // each view once.
+  std::string viewId;
 };
 
 using FinishedViewHook = std::function<void(const FinishedView&)>;

@@ -28,6 +28,11 @@ std::unique_ptr<BackendHttpServer> BackendHttpServer::Start(std::shared_ptr<back
   s->m_http->Post(backend::protocol::kHttpPath, [ep](const httplib::Request& req, httplib::Response& res) {
     res.set_content(ep->Handle(req.body), "application/json");
   });
+  s->m_http->Post(backend::protocol::kAdNoticePath, [ep](const httplib::Request& req, httplib::Response& res) {
+    const bool accepted = ep->HandleAdNotice(req.body);
+    res.status = accepted ? 200 : 403;
+    res.set_content(accepted ? R"({"ok":true})" : R"({"ok":false})", "application/json");
+  });
   const char* host = "127.0.0.1";
   const int bound = port == 0 ? s->m_http->bind_to_any_port(host) : (s->m_http->bind_to_port(host, port) ? port : -1);
   if (bound <= 0) {

@@ -1,5 +1,7 @@
 #include "server/backend/service.h"
 
+#include "server/backend/ad_notice.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -68,6 +70,8 @@ std::shared_ptr<BackendService> BackendService::Open(ServiceOptions options, std
   for (auto& p : problems) log(engine::LogLevel::Error, "Backend service: content: " + p);
   if (options.storeReceiptKey.empty())
     if (const char* key = std::getenv("ZUNT_STORE_RECEIPT_KEY")) options.storeReceiptKey = key;
+  if (options.adNoticeKey.empty())
+    if (const char* key = std::getenv("ZUNT_AD_NOTICE_KEY")) options.adNoticeKey = key;
   std::shared_ptr<BackendService> service(new BackendService(std::move(options), std::move(*content)));
   try {
     service->m_db = std::make_unique<Database>(service->m_options.databasePath);
@@ -454,6 +458,27 @@ bool BackendService::OweGrant(std::string_view userId, std::string_view currency
     Log(engine::LogLevel::Error, std::string("Backend service: cannot record a grant: ") + e.what());
     return false;
   }
+}
+
+bool BackendService::RecordFinishedView(std::string_view userId, std::string_view network,
+                                        std::string_view viewId) {
+  if (network.empty() || viewId.empty()) return false;
+  return OweGrant(userId, kVideoViewGrant, 1, grant_source::kRewardedVideo,
+                  std::string(network) + ":" + std::string(viewId));
+}
+
+bool BackendService::HandleAdNotice(std::string_view text) {
+  auto notice = ParseAdNotice(text);
+  if (!notice) {
+    Log(engine::LogLevel::Error, "Backend service: a malformed ad notice was refused");
+    return false;
+  }
+  if (m_options.adNoticeKey.empty() ||
+      !backend::ConstantTimeEquals(AdNoticeSignature(m_options.adNoticeKey, *notice), notice->signature)) {
+    Log(engine::LogLevel::Error, "Backend service: an ad notice with a wrong signature was refused");
+    return false;
+  }
+  return RecordFinishedView(notice->userId, notice->network, notice->viewId);
 }
 
 bool BackendService::EarnAchievement(std::string_view userId, std::string_view shortCode) {

@@ -28,6 +28,9 @@ struct ServiceOptions {
   // The key the store signs receipts with; empty: $ZUNT_STORE_RECEIPT_KEY. Without a key no
   // purchase is accepted.
   std::string storeReceiptKey;
+  // The key the rewarded-video networks sign their notices with; empty: $ZUNT_AD_NOTICE_KEY.
+  // Without a key no signed notice is accepted (in-process notices need none).
+  std::string adNoticeKey;
   std::function<std::int64_t()> clock;            // seconds since the epoch; empty: the system clock
   std::function<void(engine::LogLevel, std::string_view)> log;  // empty: the engine's log
 };
@@ -48,6 +51,12 @@ class BackendService final : public backend::Endpoint {
   // a recorded victory): adds a ledger row. False for an unknown user or a repeated reference.
   bool OweGrant(std::string_view userId, std::string_view currency, std::int64_t amount, std::string_view source,
                 std::string_view reference);
+  // The ad network's notice that the player finished a rewarded view: owes the player one view,
+  // which the handler that pays a video reward consumes (a claimed but unwatched video earns
+  // nothing). `viewId` is the network's own id of the view: a notice repeated is owed once.
+  bool RecordFinishedView(std::string_view userId, std::string_view network, std::string_view viewId);
+  // The same notice arriving over the network, signed (see ad_notice.h).
+  bool HandleAdNotice(std::string_view notice) override;
   // Marks an achievement earned and queues the pushed message. False when unknown or already
   // earned.
   bool EarnAchievement(std::string_view userId, std::string_view shortCode);

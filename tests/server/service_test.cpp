@@ -9,6 +9,9 @@
 #include <sstream>
 
 #include "platform/backend/crypto.h"
+#include "server/backend/ad_notice.h"
+#include "server/backend/database.h"
+#include "server/backend/ledger.h"
 #include "server/backend/service.h"
 #include "tests/support/world_fixture.h"
 
@@ -449,6 +452,53 @@ TEST_F(ServiceTest, ContentThatLacksAnEntryOrHoldsAZeroDividerIsReported) {
   EXPECT_FALSE(service_);
   EXPECT_NE(openError_.find("general.json is not valid JSON"), std::string::npos) << openError_;
   EXPECT_TRUE(Logged(LogLevel::Error, "cannot load the content"));
+}
+
+}  // namespace
+}  // namespace servertest
+
+namespace servertest {
+namespace {
+
+// The ad network's notice of a finished view owes the player one view; a video reward handler
+// consumes it, so a claimed but unwatched video earns nothing.
+TEST_F(ServiceTest, AFinishedViewIsOwedOnceAndConsumedOnce) {
+  Login l = NewAccount();
+  EXPECT_TRUE(service_->RecordFinishedView(l.userId, "builtin", "view-1"));
+  EXPECT_FALSE(service_->RecordFinishedView(l.userId, "builtin", "view-1")) << "a repeated notice";
+  EXPECT_FALSE(service_->RecordFinishedView("nobody", "builtin", "view-2"));
+
+  server::Database db((std::filesystem::path(dir_.path()) / "backend.sqlite").string());
+  server::Ledger ledger(db);
+  const auto owed = [&] {
+    auto st = db.Prepare("SELECT id FROM accounts WHERE user_id = ?");
+    st.Bind(1, std::string_view(l.userId));
+    EXPECT_TRUE(st.Step());
+    return st.Int(0);
+  }();
+  EXPECT_TRUE(server::ConsumeFinishedView(ledger, owed, "reward-1", now_));
+  EXPECT_FALSE(server::ConsumeFinishedView(ledger, owed, "reward-2", now_)) << "only one view was watched";
+}
+
+TEST_F(ServiceTest, ASignedAdNoticeIsAcceptedAndAWrongOrMalformedOneRefused) {
+  Login l = NewAccount();
+  server::ServiceOptions o;
+  o.databasePath = (std::filesystem::path(dir_.path()) / "backend.sqlite").string();
+  o.adNoticeKey = "ad-key";
+  o.log = [this](LogLevel level, std::string_view text) { log_.push_back({level, std::string(text)}); };
+  service_ = server::BackendService::Open(std::move(o), &openError_);
+  ASSERT_TRUE(service_) << openError_;
+
+  server::AdNotice n{l.userId, "video", "rewardedVideo", "v-9", ""};
+  EXPECT_TRUE(service_->HandleAdNotice(server::SignedAdNotice("ad-key", n)));
+  EXPECT_FALSE(service_->HandleAdNotice(server::SignedAdNotice("ad-key", n))) << "owed once";
+  n.viewId = "v-10";
+  EXPECT_FALSE(service_->HandleAdNotice(server::SignedAdNotice("another-key", n)));
+  EXPECT_FALSE(service_->HandleAdNotice(R"({"userId": 5})"));
+  EXPECT_FALSE(service_->HandleAdNotice("not json"));
+  int refusals = 0;
+  for (auto& line : log_) refusals += line.text.find("ad notice") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(refusals, 3);
 }
 
 }  // namespace
