@@ -1,0 +1,38 @@
+#include "foundation/scene/exception_logging.h"
+
+#include <fstream>
+
+#include "platform/engine/world.h"
+
+void ExceptionLogging::Awake() {
+  const auto platform = engine::Application::platform();
+  if (platform == engine::RuntimePlatform::Android || platform == engine::RuntimePlatform::IPhonePlayer) {
+    engine::Object::Destroy(&gameObject());
+    return;
+  }
+  engine::Object::DontDestroyOnLoad(gameObject().root());
+}
+
+void ExceptionLogging::OnEnable() {
+  if (IsDestroyed() || m_subscription != 0) return;
+  m_subscription = world().onLog.Add([this](engine::LogLevel level, std::string_view message) {
+    HandleLog(level, message);
+  });
+}
+
+void ExceptionLogging::OnDisable() {
+  if (m_subscription == 0) return;
+  world().onLog.Remove(m_subscription);
+  m_subscription = 0;
+}
+
+void ExceptionLogging::HandleLog(engine::LogLevel level, std::string_view message) const {
+  if (level != engine::LogLevel::Error) return;
+  try {
+    std::ofstream out(saveFile, std::ios::app);
+    if (!out) return;
+    out << "Error\n" << message << "\n\n";
+  } catch (...) {
+    // Deliberately silent: see the header.
+  }
+}

@@ -1,0 +1,116 @@
+#include "foundation/ui_utils/ui_utils.h"
+
+#include <array>
+
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/sprite.h"
+
+namespace Util {
+
+void UIUtils::SetButtonState(ui::Button& button, bool state) {
+  const engine::Color c = state ? engine::Color::White() : engine::Color{1, 1, 1, 0.3f};
+  button.hover = c;
+  button.SetDefaultColor(c);
+}
+
+void UIUtils::SetButtonChildrenStates(ui::Button& button, bool state, bool setGrayColor) {
+  const engine::Color tint = state ? button.defaultColor()
+                             : setGrayColor ? engine::Color{0.5f, 0.5f, 0.5f, 1.f}
+                                            : button.disabledColor;
+  button.SetIsEnabled(state);
+  for (auto* sprite : button.gameObject().GetComponentsInChildren<ui::Sprite>(true)) sprite->SetColor(tint);
+  for (auto* label : button.gameObject().GetComponentsInChildren<ui::Label>(true)) {
+    engine::Color c = label->color();
+    c.a = state ? 1.f : 0.75f;
+    label->SetColor(c);
+  }
+}
+
+// ---- noise -------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kGrad3[12][3] = {{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1},  {-1, 0, 1},
+                               {1, 0, -1}, {-1, 0, -1}, {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}};
+
+// The permutation of the reference implementation of improved noise.
+constexpr std::array<int, 256> kP = {
+    151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,
+    142, 8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252,
+    219, 203, 117, 35,  11,  32,  57,  177, 33,  88,  237, 149, 56,  87,  174, 20,  125, 136, 171, 168, 68,
+    175, 74,  165, 71,  134, 139, 48,  27,  166, 77,  146, 158, 231, 83,  111, 229, 122, 60,  211, 133, 230,
+    220, 105, 92,  41,  55,  46,  245, 40,  244, 102, 143, 54,  65,  25,  63,  161, 1,   216, 80,  73,  209,
+    76,  132, 187, 208, 89,  18,  169, 200, 196, 135, 130, 116, 188, 159, 86,  164, 100, 109, 198, 173, 186,
+    3,   64,  52,  217, 226, 250, 124, 123, 5,   202, 38,  147, 118, 126, 255, 82,  85,  212, 207, 206, 59,
+    227, 47,  16,  58,  17,  182, 189, 28,  42,  223, 183, 170, 213, 119, 248, 152, 2,   44,  154, 163, 70,
+    221, 153, 101, 155, 167, 43,  172, 9,   129, 22,  39,  253, 19,  98,  108, 110, 79,  113, 224, 232, 178,
+    185, 112, 104, 218, 246, 97,  228, 251, 34,  242, 193, 238, 210, 144, 12,  191, 179, 162, 241, 81,  51,
+    145, 235, 249, 14,  239, 107, 49,  192, 214, 31,  181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,
+    45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114, 67,  29,  24,  72,  243, 141, 128, 195, 78,  66,
+    215, 61,  156, 180};
+
+constexpr int Perm(int i) { return kP[static_cast<std::size_t>(i & 255)]; }
+
+double Dot(const int g[3], double x, double y, double z) { return g[0] * x + g[1] * y + g[2] * z; }
+
+double Corner(int gi, double x, double y, double z) {
+  double t = 0.6 - x * x - y * y - z * z;
+  if (t < 0) return 0.0;
+  t *= t;
+  return t * t * Dot(kGrad3[gi], x, y, z);
+}
+
+constexpr double kF3 = 1.0 / 3.0;
+constexpr double kG3 = 1.0 / 6.0;
+
+}  // namespace
+
+Noise::Cell Noise::CellOf(double pX, double pY, double pZ) {
+  const double s = (pX + pY + pZ) * kF3;
+  return {FastFloor(pX + s), FastFloor(pY + s), FastFloor(pZ + s)};
+}
+
+float Noise::GetNoise(double pX, double pY, double pZ) {
+  const Cell c = CellOf(pX, pY, pZ);
+  const double t = (c.i + c.j + c.k) * kG3;
+  const double x0 = pX - (c.i - t);
+  const double y0 = pY - (c.j - t);
+  const double z0 = pZ - (c.k - t);
+
+  int i1, j1, k1, i2, j2, k2;
+  if (x0 >= y0) {
+    if (y0 >= z0) {
+      i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 1, k2 = 0;
+    } else if (x0 >= z0) {
+      i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 0, k2 = 1;
+    } else {
+      i1 = 0, j1 = 0, k1 = 1, i2 = 1, j2 = 0, k2 = 1;
+    }
+  } else {
+    if (y0 < z0) {
+      i1 = 0, j1 = 0, k1 = 1, i2 = 0, j2 = 1, k2 = 1;
+    } else if (x0 < z0) {
+      i1 = 0, j1 = 1, k1 = 0, i2 = 0, j2 = 1, k2 = 1;
+    } else {
+      i1 = 0, j1 = 1, k1 = 0, i2 = 1, j2 = 1, k2 = 0;
+    }
+  }
+
+  const double x1 = x0 - i1 + kG3, y1 = y0 - j1 + kG3, z1 = z0 - k1 + kG3;
+  const double x2 = x0 - i2 + 2.0 * kG3, y2 = y0 - j2 + 2.0 * kG3, z2 = z0 - k2 + 2.0 * kG3;
+  const double x3 = x0 - 1.0 + 3.0 * kG3, y3 = y0 - 1.0 + 3.0 * kG3, z3 = z0 - 1.0 + 3.0 * kG3;
+
+  // perm[] holds p twice so an index up to 511 needs no wrap; masking reads the same entries.
+  const int ii = c.i & 255, jj = c.j & 255, kk = c.k & 255;
+  const int gi0 = Perm(ii + Perm(jj + Perm(kk))) % 12;
+  const int gi1 = Perm(ii + i1 + Perm(jj + j1 + Perm(kk + k1))) % 12;
+  const int gi2 = Perm(ii + i2 + Perm(jj + j2 + Perm(kk + k2))) % 12;
+  const int gi3 = Perm(ii + 1 + Perm(jj + 1 + Perm(kk + 1))) % 12;
+
+  const double n = Corner(gi0, x0, y0, z0) + Corner(gi1, x1, y1, z1) + Corner(gi2, x2, y2, z2) +
+                   Corner(gi3, x3, y3, z3);
+  return (32.f * static_cast<float>(n) + 1.f) * 0.5f;
+}
+
+}  // namespace Util
