@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/window/audio_output.h"
+#include "tests/support/world_fixture.h"
+
+namespace windowtest {
+namespace {
+
+using services::AudioEvent;
+using services::AudioEventKind;
+using window::ToneMixer;
+
+AudioEvent Event(AudioEventKind kind, std::uint64_t source, std::string clip, float volume = 1, bool loop = false) {
+  AudioEvent e;
+  e.kind = kind;
+  e.sourceId = source;
+  e.source = "source" + std::to_string(source);
+  e.clip = std::move(clip);
+  e.volume = volume;
+  e.loop = loop;
+  return e;
+}
+
+float Peak(ToneMixer& mixer, int frames) {
+  std::vector<float> out(static_cast<std::size_t>(frames), 0.f);
+  mixer.Mix(out.data(), frames);
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  return peak;
+}
+
+TEST(ToneMixer, AnEffectIsAShortToneThatEnds) {
+  ToneMixer mixer(48000);
+  mixer.Submit(Event(AudioEventKind::OneShot, 1, "Click"));
+  ASSERT_EQ(mixer.voices().size(), 1u);
+  EXPECT_GT(Peak(mixer, 1024), 0.05f);
+  Peak(mixer, static_cast<int>(48000 * ToneMixer::kToneSeconds));
+  EXPECT_TRUE(mixer.voices().empty());
+  EXPECT_EQ(Peak(mixer, 1024), 0.f);
+}
+
+TEST(ToneMixer, MusicIsKeptTrackOfButSilent) {
+  ToneMixer mixer(48000);
+  mixer.Submit(Event(AudioEventKind::Play, 1, "Menu", 1, /*loop=*/true));
+  EXPECT_EQ(Peak(mixer, 4800), 0.f);
+  mixer.Submit(Event(AudioEventKind::Volume, 1, "Menu", 0.25f, true));
+  ASSERT_EQ(mixer.voices().size(), 1u);
+  EXPECT_EQ(mixer.voices()[0].clip, "Menu");
+  EXPECT_FLOAT_EQ(mixer.voices()[0].volume, 0.25f);
+  EXPECT_TRUE(mixer.voices()[0].loop);
+  // A new clip on the same source replaces the old one; one-shots mix over it.
+  mixer.Submit(Event(AudioEventKind::Play, 1, "Battle", 1, true));
+  mixer.Submit(Event(AudioEventKind::OneShot, 1, "Hit"));
+  ASSERT_EQ(mixer.voices().size(), 2u);
+  EXPECT_EQ(mixer.voices()[0].clip, "Battle");
+  mixer.Submit(Event(AudioEventKind::Stop, 1, "Battle"));
+  ASSERT_EQ(mixer.voices().size(), 1u);
+  EXPECT_TRUE(mixer.voices()[0].oneShot);
+}
+
+TEST(ToneMixer, VolumeScalesTheToneAndZeroIsSilent) {
+  ToneMixer loud, soft, mute;
+  loud.Submit(Event(AudioEventKind::OneShot, 1, "Click", 1));
+  soft.Submit(Event(AudioEventKind::OneShot, 1, "Click", 0.5f));
+  mute.Submit(Event(AudioEventKind::OneShot, 1, "Click", 0));
+  const float a = Peak(loud, 512), b = Peak(soft, 512);
+  EXPECT_NEAR(b, a / 2, a * 0.01f);
+  EXPECT_EQ(Peak(mute, 512), 0.f);
+}
+
+TEST(ToneMixer, EachClipHasItsOwnSteadyPitch) {
+  const float click = ToneMixer::ToneFrequency("Click");
+  EXPECT_EQ(click, ToneMixer::ToneFrequency("Click"));
+  EXPECT_NE(click, ToneMixer::ToneFrequency("Coins"));
+  for (const char* name : {"", "a", "Click", "Coins", "VictoryMusic"}) {
+    EXPECT_GE(ToneMixer::ToneFrequency(name), 330.f);
+    EXPECT_LE(ToneMixer::ToneFrequency(name), 990.f);
+  }
+}
+
+TEST(ToneMixer, OneShotsThatAreNeverPlayedOutStayBounded) {
+  ToneMixer mixer;
+  for (int i = 0; i < 100; ++i) mixer.Submit(Event(AudioEventKind::OneShot, 7, "Click" + std::to_string(i)));
+  const auto voices = mixer.voices();
+  ASSERT_EQ(voices.size(), ToneMixer::kMaxOneShots);
+  EXPECT_EQ(voices.back().clip, "Click99");  // the newest are kept
+}
+
+using SdlAudioTest = testsupport::WorldTest;
+
+TEST_F(SdlAudioTest, WithoutADeviceTheGameIsSilentAndGoesOn) {
+  const char* old = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = old ? old : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  engine::LogCapture log;
+  {
+    auto output = std::make_shared<window::SdlAudioOutput>();
+    EXPECT_FALSE(output->hasDevice());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the game is silent"));
+    services::Audio::SetOutput(output);
+    auto& source = engine::GameObject::Create("Music").AddComponent<services::AudioSource>();
+    source.clip = services::MakeClip("Menu");
+    source.loop = true;
+    source.Play();
+    Step();
+    ASSERT_EQ(output->mixer().voices().size(), 1u);
+    EXPECT_EQ(output->mixer().voices()[0].source, "Music");
+    EXPECT_EQ(services::Audio::recorder().Of(AudioEventKind::Play).size(), 1u);
+    services::Audio::SetOutput(nullptr);
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+  if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace windowtest
