@@ -1,6 +1,7 @@
 // zunt: the game. It opens a window when a display is there and runs headless otherwise (or
-// when asked): the frame loop on real time over the registered scenes, paced by the engine's
-// target frame rate.
+// when asked): the start-up road from the splash to the main screen, then the frame loop on real
+// time, paced by the engine's target frame rate. The backend runs in the process unless a
+// `zunt-server` is named; real-time rooms are offline unless a relay is named.
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "platform/window/audio_output.h"
 #include "platform/window/canvas.h"
 #include "platform/window/window.h"
+#include "startup/game_setup.h"
 
 namespace {
 
@@ -26,6 +28,10 @@ struct Options {
   std::string screenshot;
   int width = 1280;
   int height = 720;
+  std::string backendHost;
+  int backendPort = 0;
+  std::string relayHost;
+  int relayPort = 0;
 };
 
 void PrintHelp() {
@@ -36,6 +42,8 @@ void PrintHelp() {
       "  --screenshot FILE   after the last frame (see --frames) write a PNG of the screen to FILE\n"
       "  --size WxH          the window's size in pixels (default 1280x720)\n"
       "  --data-dir DIR      keep the player's data in DIR (default: $XDG_DATA_HOME/zunt)\n"
+      "  --backend HOST:PORT use the backend of a zunt-server instead of the one in the game\n"
+      "  --relay HOST:PORT   play online through a zunt-server's relay (default: offline rooms)\n"
       "  --help              show this text\n"
       "A window opens when $DISPLAY or $WAYLAND_DISPLAY names a display; otherwise zunt runs headless.");
 }
@@ -79,6 +87,15 @@ bool ParseArguments(int argc, char** argv, Options& out, bool& help) {
         std::fprintf(stderr, "zunt: --frames takes a whole number, not '%s'\n", v);
         return false;
       }
+    } else if (arg == "--backend" || arg == "--relay") {
+      const bool isBackend = arg == "--backend";
+      const char* v = value(isBackend ? "--backend" : "--relay");
+      if (!v) return false;
+      if (!startup::ParseAddress(v, isBackend ? out.backendHost : out.relayHost,
+                                 isBackend ? out.backendPort : out.relayPort)) {
+        std::fprintf(stderr, "zunt: %s takes HOST:PORT, not '%s'\n", isBackend ? "--backend" : "--relay", v);
+        return false;
+      }
     } else if (arg == "--data-dir") {
       const char* v = value("--data-dir");
       if (!v) return false;
@@ -108,40 +125,6 @@ bool ParseArguments(int argc, char** argv, Options& out, bool& help) {
     return false;
   }
   return true;
-}
-
-// The first scene of the build list: a placeholder splash until the start-up road exists. It
-// shows the game's name so a window (or a screenshot) is never an empty field.
-class SplashPlaceholder : public engine::Component {
- public:
-  void Start() override { engine::Log::Info("Splash"); }
-};
-
-void BuildSplash(engine::Scene&) {
-  auto& root = engine::GameObject::Create("UI Root");
-  auto& r = root.AddComponent<ui::Root>();
-  r.scalingStyle = ui::Root::Scaling::Constrained;
-  r.manualHeight = 720;
-  root.AddComponent<ui::Camera>();
-  root.AddComponent<ui::Panel>();
-  root.AddComponent<SplashPlaceholder>();
-
-  auto& bg = ui::Tools::AddWidget<ui::Sprite>(root, "Background", 4000, 720);
-  bg.SetSpriteName("bg_splash");
-  auto& title = ui::Tools::AddWidget<ui::Label>(root, "Title", 800, 140);
-  title.fontSize = 96;
-  title.SetText("[b]zunt[/b]");
-  title.transform().localPosition = {0, 60, 0};
-  auto& line = ui::Tools::AddWidget<ui::Label>(root, "Subtitle", 800, 40);
-  line.fontSize = 28;
-  line.SetColor({0.75f, 0.78f, 0.85f, 1.f});
-  line.SetText("Starting...");
-  line.transform().localPosition = {0, -40, 0};
-}
-
-void RegisterScenes() {
-  engine::SceneManager::RegisterScene("Splash", BuildSplash);
-  engine::SceneManager::SetBuildList({"Splash"});
 }
 
 }  // namespace
@@ -185,11 +168,29 @@ int main(int argc, char** argv) {
   {
     engine::World::Scope scope(world);
     if (window) services::Audio::SetOutput(std::make_shared<window::SdlAudioOutput>());
-    RegisterScenes();
-    engine::Application::SetTargetFrameRate(60);
-    engine::SceneManager::LoadScene(0);
-    engine::SceneManager::sceneLoaded().Add(
-        [](engine::Scene& s) { engine::Log::Info("Scene loaded: " + s.name()); });
+  }
+  startup::Options road;
+  if (options.backendPort > 0) {
+    road.backendHost = options.backendHost;
+    road.backendPort = options.backendPort;
+  }
+  if (options.relayPort > 0) {
+    road.relayHost = options.relayHost;
+    road.relayPort = static_cast<std::uint16_t>(options.relayPort);
+  }
+  road.print = [](const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  };
+  // Lives as long as the world: it owns the embedded backend the world's client talks to.
+  auto game = std::make_unique<startup::GameSetup>(road);
+  {
+    engine::World::Scope scope(world);
+    std::string error;
+    if (!game->Install(&error)) {
+      std::fprintf(stderr, "zunt: the game cannot start: %s\n", error.c_str());
+      return 1;
+    }
   }
 
   using Clock = std::chrono::steady_clock;
@@ -201,9 +202,11 @@ int main(int argc, char** argv) {
     int fps = 60;
     {
       engine::World::Scope scope(world);
+      // No target set (-1): the desktop's usual 60 frames a second, not as fast as possible.
       fps = engine::Application::targetFrameRate();
+      if (fps <= 0) fps = 60;
     }
-    if (fps > 0) {
+    {
       next += std::chrono::microseconds(1'000'000 / fps);
       const auto now = Clock::now();
       if (next > now)

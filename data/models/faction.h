@@ -1,15 +1,12 @@
 #pragma once
-// The factions a hero team fights for, named on the wire by their member names.
+// The models read the one faction definition of the foundation under their own namespace.
 
-#include <optional>
-#include <string_view>
+#include "foundation/faction.h"
 
 namespace Game::Backend::DataModels {
 
-enum class Faction { YELLOW = 0, RED = 1, GREEN = 2, PURPLE = 3, BLUE = 4, NEUTRAL = 5 };
-
-// The member of that exact name (case counts), or nothing.
-std::optional<Faction> FactionFromName(std::string_view name);
-std::string_view FactionName(Faction faction);
+using ::Faction;
+using ::FactionFromName;
+using ::FactionName;
 
 }  // namespace Game::Backend::DataModels

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/localization/localization_file.h"
 #include "data/section_reader.h"
 #include "platform/backend/client.h"
 #include "platform/engine/log.h"
@@ -11,14 +12,21 @@ namespace Game::Backend::DataModels {
 
 void LocalizationData::Refresh() {
   m_localizationPath = engine::Application::persistentDataPath() + "/Localization.csv";
-  backend::Client::Current().GetProperty("LOCALIZATION", [this](const backend::Reply& reply) {
-    if (reply.hasErrors) {
-      engine::Log::Error(reply.text);
-      return;
-    }
-    FromLocalizationProperty(reply.property);
-  });
+  backend::Client::Current().GetProperty("LOCALIZATION", [this](const backend::Reply& reply) { OnLocalizationReply(reply); });
 }
+
+void LocalizationData::OnLocalizationReply(const backend::Reply& reply) {
+  if (reply.hasErrors) {
+    engine::Log::Error(reply.text);
+    return;
+  }
+  if (!FromLocalizationProperty(reply.property)) return;
+  if (m_localizationPath.empty()) m_localizationPath = engine::Application::persistentDataPath() + "/Localization.csv";
+  Localization::UpdateLocalizationFile(m_localizationPath, m_version, m_enabledLocalizations, m_rows);
+  LoadLocalization();
+}
+
+bool LocalizationData::LoadLocalization() const { return Localization::LoadLocalizationFile(m_localizationPath); }
 
 int LocalizationData::EnabledLanguages() const {
   return static_cast<int>(std::count(m_enabledLocalizations.begin(), m_enabledLocalizations.end(), true));

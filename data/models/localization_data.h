@@ -1,14 +1,15 @@
 #pragma once
 // The downloaded localisation as the property "LOCALIZATION" carries it: which language columns
 // are shipped, the table's version and one row of texts per key, in the order received.
-// Writing "Localization.csv" from it and loading the file into the interface's table come with
-// the language handling; this model holds what the reply says.
+// Each reply also brings "Localization.csv" up to date (data/localization) and loads it into the
+// interface's table.
 
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/backend/document.h"
+#include "platform/backend/request.h"
 
 namespace Game::Backend::DataModels {
 
@@ -18,6 +19,12 @@ class LocalizationData {
 
   // Sets localizationPath and requests the property "LOCALIZATION".
   void Refresh();
+  // The reply: an error is logged and changes nothing (file, saved version and table stay);
+  // otherwise the model takes the property, the file is rewritten when the backend's version
+  // exceeds the saved one or the file is missing, and the file is loaded.
+  void OnLocalizationReply(const backend::Reply& reply);
+  // Loads the file at localizationPath into the interface's table, replacing the loaded one.
+  bool LoadLocalization() const;
   // The property: "EnabledLocalizations", "Version" and "Localization", all required. A
   // malformed property leaves the model as it was.
   bool FromLocalizationProperty(const backend::Document& property);

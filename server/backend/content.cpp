@@ -1,9 +1,12 @@
 #include "server/backend/content.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/ui/localization.h"
 
 namespace server {
 
@@ -68,7 +71,88 @@ void CheckPerRarity(const Json& list, const std::string& name, bool positive, st
   }
 }
 
+std::optional<std::string> ReadText(const std::filesystem::path& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot read " + path.string();
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The definitions of one folder ("heroes/hero_{id}.json"): each file's `part` under its id. A
+// file that is not JSON, names another id than its file name or lacks the part is reported and
+// left out; the others are served.
+void ReadDefinitions(const std::filesystem::path& folder, const std::string& prefix, const char* idKey,
+                     const char* part, std::map<int, Json>& out, std::vector<std::string>& problems) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    problems.push_back(folder.string() + " is missing");
+    return;
+  }
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    if (e.is_regular_file() && e.path().extension() == ".json" && !e.path().filename().string().starts_with("_"))
+      files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    std::string error;
+    auto j = ReadJson(file, &error);
+    const std::string stem = file.stem().string();
+    if (!j || !j->is_object()) {
+      problems.push_back(file.string() + " is skipped: it is not a JSON object");
+      continue;
+    }
+    if (!IsWhole(*j, idKey) || (*j)[idKey].get<std::int64_t>() < 1 ||
+        (*j)[idKey].get<std::int64_t>() > 999999999 ||
+        stem != prefix + std::to_string((*j)[idKey].get<std::int64_t>())) {
+      problems.push_back(file.string() + " is skipped: its \"" + idKey + "\" is missing or does not match its name");
+      continue;
+    }
+    if (!j->contains(part) || !(*j)[part].is_object()) {
+      problems.push_back(file.string() + " is skipped: it has no \"" + part + "\" object");
+      continue;
+    }
+    out[static_cast<int>((*j)[idKey].get<std::int64_t>())] = (*j)[part];
+  }
+}
+
 }  // namespace
+
+std::optional<Json> LocalizationProperty(std::string_view csv, std::int64_t version, std::string* error) {
+  std::string dummy;
+  if (!error) error = &dummy;
+  if (csv.size() >= 3 && csv.substr(0, 3) == "\xEF\xBB\xBF") csv.remove_prefix(3);
+  std::vector<std::vector<std::string>> rows;
+  if (!ui::ParseCsv(csv, rows, error)) return std::nullopt;
+  if (rows.empty() || rows[0].empty() || rows[0][0] != "KEY") {
+    *error = "the table's first row must begin with \"KEY\"";
+    return std::nullopt;
+  }
+  std::size_t languages = rows[0].size() - 1;
+  while (languages > 0 && rows[0][languages].empty()) --languages;
+  if (languages == 0) {
+    *error = "the table names no language";
+    return std::nullopt;
+  }
+  Json table = Json::object();
+  for (const auto& row : rows) {
+    if (row.empty() || row[0].empty() || table.contains(row[0])) continue;
+    Json texts = Json::array();
+    // Every row carries one text per language, so the device's columns line up with the header.
+    for (std::size_t i = 1; i <= languages; ++i) texts.push_back(i < row.size() ? row[i] : std::string());
+    table[row[0]] = std::move(texts);
+  }
+  Json property = Json::object();
+  property["EnabledLocalizations"] = Json::array();
+  for (std::size_t i = 0; i < languages; ++i) property["EnabledLocalizations"].push_back(true);
+  property["Version"] = version;
+  property["Localization"] = std::move(table);
+  return property;
+}
 
 std::string DefaultContentFolder() {
   if (const char* env = std::getenv("ZUNT_CONTENT_DIR"); env && *env) return env;
@@ -94,7 +178,22 @@ std::optional<Content> Content::Load(const std::string& folder, std::string* err
   auto levels = ranks ? read("balance/player_levels.json") : std::nullopt;
   auto news = levels ? read("news.json") : std::nullopt;
   auto properties = news ? read("properties.json") : std::nullopt;
-  auto localization = properties ? read("backend_localization.json") : std::nullopt;
+  auto texts = properties ? ReadText(root / "localization/texts.csv", error) : std::nullopt;
+  auto textsVersion = texts ? read("localization/version.json") : std::nullopt;
+  std::optional<Json> localization;
+  if (textsVersion) {
+    const Json v = textsVersion->is_object() ? textsVersion->value("Version", Json()) : Json();
+    if (!v.is_number_integer()) {
+      *error = "localization/version.json must hold a whole \"Version\"";
+      return std::nullopt;
+    }
+    std::string why;
+    localization = LocalizationProperty(*texts, v.get<std::int64_t>(), &why);
+    if (!localization) {
+      *error = "localization/texts.csv: " + why;
+      return std::nullopt;
+    }
+  }
   auto achievements = localization ? read("achievements.json") : std::nullopt;
   auto goods = achievements ? read("virtual_goods.json") : std::nullopt;
   auto newPlayer = goods ? read("new_player.json") : std::nullopt;
@@ -126,7 +225,13 @@ std::optional<Content> Content::Load(const std::string& folder, std::string* err
   c.virtualGoods = std::move(*goods);
   c.newPlayer = std::move(*newPlayer);
   c.playerLevels = std::move(*levels);
-  if (problems) *problems = c.Validate();
+  std::vector<std::string> skipped;
+  ReadDefinitions(root / "heroes", "hero_", "heroID", "stats", c.heroStats, skipped);
+  ReadDefinitions(root / "cards", "card_", "cardID", "model", c.cardModels, skipped);
+  if (problems) {
+    *problems = c.Validate();
+    problems->insert(problems->end(), skipped.begin(), skipped.end());
+  }
   return c;
 }
 

@@ -60,6 +60,12 @@ class HandlerRegistry {
 // The handlers built so far; each family adds itself here.
 void RegisterPlayerDataHandlers(HandlerRegistry& registry);
 void RegisterCurrencyHandlers(HandlerRegistry& registry);
+void RegisterDefinitionHandlers(HandlerRegistry& registry);
+void RegisterSearchPlayerHandler(HandlerRegistry& registry);
+
+// Issues the account's recovery id (replacing an earlier one) and answers it in the form shown to
+// the player. Only its hash is kept, so this is the one moment it exists in the clear.
+std::string IssueRecoveryCode(Database& db, std::int64_t accountId, std::int64_t now);
 
 // Shared helpers for handlers.
 // The amount of the one currency attribute among `names`, checked: exactly one such attribute,

@@ -84,6 +84,8 @@ std::shared_ptr<BackendService> BackendService::Open(ServiceOptions options, std
   service->m_ledger = std::make_unique<Ledger>(*service->m_db);
   RegisterPlayerDataHandlers(service->m_handlers);
   RegisterCurrencyHandlers(service->m_handlers);
+  RegisterDefinitionHandlers(service->m_handlers);
+  RegisterSearchPlayerHandler(service->m_handlers);
   return service;
 }
 

@@ -1,0 +1,139 @@
+#include "startup/scenes.h"
+
+#include <vector>
+
+#include "data/connection/backend_connection.h"
+#include "data/local_game_data.h"
+#include "match/connection/realtime_connection.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/ui.h"
+#include "startup/connection_watcher.h"
+#include "startup/loading_screen.h"
+#include "startup/scene_loader.h"
+#include "startup/splash_behaviour.h"
+
+namespace startup {
+
+namespace {
+
+engine::GameObject& MakeRoot() {
+  auto& root = engine::GameObject::Create("UI Root");
+  auto& r = root.AddComponent<ui::Root>();
+  r.scalingStyle = ui::Root::Scaling::Constrained;
+  r.manualHeight = 720;
+  root.AddComponent<ui::Camera>();
+  root.AddComponent<ui::Panel>();
+  return root;
+}
+
+ui::Label& MakeLabel(engine::GameObject& parent, std::string name, std::string text, int size, float y) {
+  auto& label = ui::Tools::AddWidget<ui::Label>(parent, std::move(name), 800, size + 12);
+  label.fontSize = size;
+  label.SetText(std::move(text));
+  label.transform().localPosition = {0, y, 0};
+  return label;
+}
+
+// Holds the main screen's place until the hub is built: like the hub, it asks for the balances
+// of the player (an existing player's currencies are not part of the first load).
+class MainScreenPlaceholder : public engine::Component {
+ public:
+  std::function<void()> onReady;
+  void Start() override {
+    engine::Handle<MainScreenPlaceholder> self(this);
+    Game::Backend::LocalGameData::CurrencyData().Refresh([self] {
+      if (auto* me = self.Get(); me && me->onReady) me->onReady();
+    });
+  }
+};
+
+struct SceneHooks {
+  std::function<void()> onMainScreen;
+};
+SceneHooks& Hooks() { return engine::WorldStatic<SceneHooks>::Get(); }
+
+}  // namespace
+
+void BuildSplash() {
+  auto& root = MakeRoot();
+  auto& bg = ui::Tools::AddWidget<ui::Sprite>(root, "Background", 4000, 720);
+  bg.SetSpriteName("bg_splash");
+  MakeLabel(root, "Title", "[b]zunt[/b]", 96, 60);
+  auto& splash = engine::GameObject::Create("Splash");
+  splash.AddComponent<SplashBehaviour>();
+  splash.AddComponent<SplashTimer>();
+}
+
+void BuildLoading() {
+  // The backend object comes with the first visit and stays for the run.
+  if (!engine::Object::FindObjectOfType<Game::Backend::BackendConnection>()) {
+    auto& backend = engine::GameObject::Create("Backend");
+    backend.AddComponent<Game::Backend::BackendConnection>();
+    backend.AddComponent<Game::Backend::KeepBackendAlive>();
+  }
+  auto& root = MakeRoot();
+  auto& bg = ui::Tools::AddWidget<ui::Sprite>(root, "Background", 4000, 720);
+  bg.SetSpriteName("bg_loading");
+
+  auto& barObject = ui::Tools::AddChild(root, "ProgressBar");
+  barObject.transform().localPosition = {0, -200, 0};
+  auto& back = ui::Tools::AddWidget<ui::Sprite>(barObject, "Background", 600, 24);
+  back.SetSpriteName("bar_background");
+  auto& fill = ui::Tools::AddWidget<ui::Sprite>(barObject, "Foreground", 600, 24);
+  fill.SetSpriteName("bar_fill");
+  fill.type = ui::Sprite::Type::Filled;
+  fill.fillDirection = ui::Sprite::FillDirection::Horizontal;
+  auto& bar = barObject.AddComponent<ui::ProgressBar>();
+  bar.foregroundWidget = &fill;
+  bar.backgroundWidget = &back;
+  bar.SetValue(0);
+
+  auto& progress = MakeLabel(root, "ProgressLabel", "0%", 32, -160);
+  auto& badConnection = MakeLabel(root, "BadConnectionLabel", "", 28, -260);
+  badConnection.gameObject().AddComponent<ui::Localize>().key = "NoConnection";
+
+  auto& realtimeObject = engine::GameObject::Create("RealtimeConnection");
+  realtimeObject.AddComponent<RealtimeConnection>();
+
+  auto& screen = engine::GameObject::Create("LoadingScreen");
+  auto& loading = screen.AddComponent<LoadingScreen>();
+  loading.progressLabel = &progress;
+  loading.badConnectionLabel = &badConnection;
+  loading.progressBar = &bar;
+  screen.AddComponent<LoadingSprites>();
+}
+
+void BuildEmptyScreen(const std::string& name) {
+  auto& root = MakeRoot();
+  MakeLabel(root, "Title", name, 48, 0);
+  auto& watcher = engine::GameObject::Create("ConnectionWatcher");
+  watcher.AddComponent<ConnectionWatcher>();
+  if (name == SceneLoader::sceneMainScreen) {
+    auto& realtimeObject = engine::GameObject::Create("RealtimeConnection");
+    realtimeObject.AddComponent<RealtimeConnection>();
+    auto& placeholder = engine::GameObject::Create("MainScreen").AddComponent<MainScreenPlaceholder>();
+    placeholder.onReady = [] {
+      if (auto& f = Hooks().onMainScreen) f();
+    };
+  }
+}
+
+void RegisterScenes(std::function<void()> onMainScreen) {
+  Hooks().onMainScreen = std::move(onMainScreen);
+  engine::SceneManager::RegisterScene("Splash", [](engine::Scene&) { BuildSplash(); });
+  engine::SceneManager::RegisterScene(SceneLoader::sceneLoading, [](engine::Scene&) { BuildLoading(); });
+  const std::vector<std::string> screens = {
+      SceneLoader::sceneMainScreen,  SceneLoader::sceneGameplay, SceneLoader::sceneGameplayTutorial,
+      SceneLoader::sceneGameplayHalloween, SceneLoader::sceneDeckScreen, SceneLoader::sceneTavern,
+      SceneLoader::sceneBlacksmith, SceneLoader::sceneCaravan};
+  std::vector<std::string> buildList = {"Splash", SceneLoader::sceneLoading};
+  for (const auto& name : screens) {
+    // Screens already registered by their own code keep their builders.
+    if (!engine::SceneManager::IsRegistered(name))
+      engine::SceneManager::RegisterScene(name, [name](engine::Scene&) { BuildEmptyScreen(name); });
+    buildList.push_back(name);
+  }
+  engine::SceneManager::SetBuildList(buildList);
+}
+
+}  // namespace startup
