@@ -1,5 +1,10 @@
 #include "startup/game_setup.h"
 
+#include <httplib.h>
+
+#include <cstdlib>
+#include <thread>
+
 #include "data/catalogue/cached_resources.h"
 #include "data/connection/connection_hooks.h"
 #include "data/local_game_data.h"
@@ -10,14 +15,15 @@
 #include "platform/backend/http_transport.h"
 #include "platform/engine/engine.h"
 #include "platform/realtime/network.h"
+#include "server/backend/ad_notice.h"
 #include "server/backend/service.h"
+#include "platform/backend/protocol.h"
+#include "platform/services/ad_notice.h"
 #include "startup/scene_loader.h"
 #include "startup/scenes.h"
 #include "startup/social_login.h"
 #include "startup/splash_behaviour.h"
-#ifdef ZUNT_HAS_BATTLE
 #include "battle/definitions/definition_templates.h"
-#endif
 
 namespace startup {
 
@@ -49,6 +55,41 @@ bool ParseAddress(std::string_view text, std::string& host, int& port) {
 GameSetup::GameSetup(Options options) : m_options(std::move(options)) {}
 
 GameSetup::~GameSetup() = default;
+
+void GameSetup::InstallAdNotices() {
+  // The rewarded-video networks tell the backend themselves that a view finished; the game's
+  // stand-ins do it here: straight to the service in the process, or, like a real network,
+  // signed over HTTP to a zunt-server.
+  if (m_service) {
+    std::weak_ptr<server::BackendService> service = m_service;
+    services::AdNotices::SetFinishedViewHook([service](const services::FinishedView& view) {
+      if (auto s = service.lock()) {
+        if (!s->RecordFinishedView(backend::Client::Current().userId(), view.network, view.viewId))
+          engine::Log::Warning("The backend did not record the finished view " + view.viewId);
+      }
+    });
+    return;
+  }
+  if (m_options.backendPort <= 0) return;
+  const char* key = std::getenv("ZUNT_AD_NOTICE_KEY");
+  if (!key || !*key) {
+    engine::Log::Warning("No ZUNT_AD_NOTICE_KEY: finished rewarded views are not reported to the backend");
+    return;
+  }
+  const std::string secret = key;
+  const std::string host = m_options.backendHost;
+  const int port = m_options.backendPort;
+  services::AdNotices::SetFinishedViewHook([secret, host, port](const services::FinishedView& view) {
+    server::AdNotice notice{backend::Client::Current().userId(), view.network, view.placement, view.viewId, ""};
+    std::string body = server::SignedAdNotice(secret, notice);
+    // Off the main thread: the notice is the network's, and nothing in the game waits for it.
+    std::thread([host, port, body = std::move(body)] {
+      httplib::Client http(host, port);
+      http.set_connection_timeout(5);
+      http.Post(backend::protocol::kAdNoticePath, body, "application/json");
+    }).detach();
+  });
+}
 
 bool GameSetup::Install(std::string* error) {
   std::string dummy;
@@ -90,10 +131,10 @@ bool GameSetup::Install(std::string* error) {
 
   LoadShippedLocalization();
   RegisterPopupTemplates();
-#ifdef ZUNT_HAS_BATTLE
   RegisterDefinitionTemplates(m_options.contentFolder.empty() ? DefinitionContentFolder() : m_options.contentFolder);
-#endif
   CachedResources::InstallLookup();
+
+  InstallAdNotices();
 
   auto& hooks = ConnectionHooks::Get();
   hooks.heroCount = [] { return static_cast<int>(CachedResources::GetCachedHeroes().size()); };

@@ -68,6 +68,7 @@ class GameSetup {
   std::shared_ptr<backend::EmbeddedTransport> embeddedTransport() const { return m_embedded; }
 
  private:
+  void InstallAdNotices();
   Options m_options;
   std::shared_ptr<server::BackendService> m_service;
   std::shared_ptr<backend::EmbeddedTransport> m_embedded;

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "platform/services/ad_notice.h"
 #include "tests/startup/road_fixture.h"
 
 namespace {
@@ -256,3 +257,20 @@ TEST_F(RoadTest, AFailedRecoveryWarnsAndKeepsThePlayer) {
 }
 
 }  // namespace
+
+namespace startup_test {
+namespace {
+
+// The ad network's notice of a finished view reaches the embedded backend, which owes the player
+// that view once.
+TEST_F(RoadTest, AFinishedRewardedViewIsOwedToThePlayerByTheEmbeddedBackend) {
+  Start();
+  ASSERT_TRUE(ReachMainScreen());
+  services::AdNotices::NotifyFinished({"builtin", "rewardedVideo", "gold", 10, "view-1"});
+  const std::string user = backend::Client::Current().userId();
+  EXPECT_FALSE(setup_->service()->RecordFinishedView(user, "builtin", "view-1")) << "already owed";
+  EXPECT_TRUE(setup_->service()->RecordFinishedView(user, "builtin", "view-2"));
+}
+
+}  // namespace
+}  // namespace startup_test
