@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 #include "startup/connection_watcher.h"
+#include "startup/game_setup.h"
 #include "startup/loading_screen.h"
 #include "startup/scene_loader.h"
 #include "startup/splash_behaviour.h"
@@ -103,16 +104,49 @@ void BuildLoading() {
   screen.AddComponent<LoadingSprites>();
 }
 
+// A button that routes to a scene through the Loading scene, labelled by a text key.
+void MakeRouteButton(engine::GameObject& parent, const std::string& scene, const std::string& textKey, float x,
+                     float y) {
+  auto& sprite = ui::Tools::AddWidget<ui::Sprite>(parent, scene + "Button", 220, 64);
+  sprite.SetSpriteName("btn_" + scene);
+  sprite.transform().localPosition = {x, y, 0};
+  sprite.gameObject().AddComponent<ui::BoxCollider>();
+  auto& button = sprite.gameObject().AddComponent<ui::Button>();
+  ui::EventDelegate::Add(button.onClick, ui::EventDelegate([scene] { SceneLoader::Load(scene); }));
+  auto& label = ui::Tools::AddWidget<ui::Label>(sprite.gameObject(), scene + "Label", 200, 44);
+  label.fontSize = 28;
+  label.gameObject().AddComponent<ui::Localize>().key = textKey;
+}
+
+// The screens that are not built yet: their name, and a way around. The main screen leads to
+// each of them and shows the player's balances; each of them leads back.
 void BuildEmptyScreen(const std::string& name) {
   auto& root = MakeRoot();
-  MakeLabel(root, "Title", name, 48, 0);
+  MakeLabel(root, "Title", name, 48, 160);
+  if (name == SceneLoader::sceneMainScreen) {
+    const std::pair<const char*, const char*> routes[] = {{SceneLoader::sceneGameplay, "Arena"},
+                                                          {SceneLoader::sceneTavern, "Tavern"},
+                                                          {SceneLoader::sceneBlacksmith, "Blacksmith"},
+                                                          {SceneLoader::sceneCaravan, "Caravan"},
+                                                          {SceneLoader::sceneDeckScreen, "EditDeck"}};
+    float x = -480;
+    for (auto [scene, key] : routes) {
+      MakeRouteButton(root, scene, key, x, -120);
+      x += 240;
+    }
+  } else {
+    MakeRouteButton(root, SceneLoader::sceneMainScreen, "Exit", 0, -120);
+  }
   auto& watcher = engine::GameObject::Create("ConnectionWatcher");
   watcher.AddComponent<ConnectionWatcher>();
   if (name == SceneLoader::sceneMainScreen) {
     auto& realtimeObject = engine::GameObject::Create("RealtimeConnection");
     realtimeObject.AddComponent<RealtimeConnection>();
+    auto& player = MakeLabel(root, "PlayerLabel", "", 28, 60);
     auto& placeholder = engine::GameObject::Create("MainScreen").AddComponent<MainScreenPlaceholder>();
-    placeholder.onReady = [] {
+    engine::Handle<ui::Label> playerLabel(player);
+    placeholder.onReady = [playerLabel] {
+      if (auto* label = playerLabel.Get()) label->SetText(PlayerLine());
       if (auto& f = Hooks().onMainScreen) f();
     };
   }

@@ -1,0 +1,125 @@
+// The whole game in a real window on a virtual X server: the start-up road from the splash to the
+// main screen, drawn, and a click on the main screen. Skipped, saying why, without an X server.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "platform/engine/engine.h"
+#include "platform/ui/ui.h"
+#include "platform/window/window.h"
+#include "startup/game_setup.h"
+#include "tests/support/world_fixture.h"
+#include "tests/window/xvfb.h"
+
+namespace windowtest {
+namespace {
+
+using window::Image;
+
+class RoadWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!xvfb_.Start(&why)) GTEST_SKIP() << "No X server for the window tests: " << why;
+    world_ = std::make_unique<engine::World>(testsupport::TestSettings(dir_.path(), "road"));
+    window::WindowSettings ws;
+    ws.width = 640;
+    ws.height = 360;
+    ws.renderDriver = "software";
+    win_ = window::Window::Open(ws, &why);
+    ASSERT_TRUE(win_) << why;
+    win_->Attach(*world_);
+    engine::World::Scope scope(*world_);
+    startup::Options options;
+    options.splashSeconds = 0.2f;
+    options.print = [this](const std::string& line) { lines_.push_back(line); };
+    game_ = std::make_unique<startup::GameSetup>(options);
+    ASSERT_TRUE(game_->Install());
+  }
+  void TearDown() override {
+    game_.reset();
+    win_.reset();
+    world_.reset();
+    xvfb_.Stop();
+  }
+
+  void Frame() {
+    win_->PumpEvents();
+    world_->Step();
+  }
+  bool FrameUntil(const std::function<bool()>& done, int frames = 3000) {
+    for (int i = 0; i < frames; ++i) {
+      {
+        engine::World::Scope scope(*world_);
+        if (done()) return true;
+      }
+      Frame();
+    }
+    return false;
+  }
+  std::string Scene() {
+    engine::World::Scope scope(*world_);
+    return engine::SceneManager::GetActiveScene().name();
+  }
+  // A click as the window system delivers it, at the screen point where the object is drawn.
+  void ClickOn(const char* name) {
+    engine::Vector2 screen;
+    {
+      engine::World::Scope scope(*world_);
+      engine::GameObject* go = engine::GameObject::Find(name);
+      ASSERT_NE(go, nullptr) << name;
+      screen = ui::Camera::ScreenCenterOf(*go);
+    }
+    const engine::Vector2 w = win_->WindowPointOf(screen);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = win_->id();
+    move.motion.x = static_cast<int>(w.x), move.motion.y = static_cast<int>(w.y);
+    ASSERT_EQ(SDL_PushEvent(&move), 1);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event b{};
+      b.type = type;
+      b.button.windowID = win_->id();
+      b.button.button = SDL_BUTTON_LEFT;
+      b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      b.button.clicks = 1;
+      b.button.x = static_cast<int>(w.x), b.button.y = static_cast<int>(w.y);
+      ASSERT_EQ(SDL_PushEvent(&b), 1);
+    }
+  }
+  static int Differing(const Image& a, const Image& b) {
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) n += a.At(x, y) == b.At(x, y) ? 0 : 1;
+    return n;
+  }
+
+  Xvfb xvfb_;
+  testsupport::TempDir dir_;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<window::Window> win_;
+  std::unique_ptr<startup::GameSetup> game_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(RoadWindowTest, TheRoadIsDrawnFromTheLoadingSceneToTheMainScreenWhereAClickRoutes) {
+  ASSERT_TRUE(FrameUntil([&] { return Scene() == "Loading"; }));
+  Frame();
+  const Image loading = win_->Capture();
+  ASSERT_EQ(loading.width, 640);
+  EXPECT_GT(loading.CountDifferent(loading.At(0, 0)), 1000) << "the Loading scene draws its bar and texts";
+
+  ASSERT_TRUE(FrameUntil([&] { return lines_.size() >= 4; })) << "the road reaches the main screen";
+  EXPECT_EQ(Scene(), "MainScreen");
+  Frame();
+  const Image main = win_->Capture();
+  EXPECT_GT(main.CountDifferent(main.At(0, 0)), 1000) << "the main screen is not blank";
+  EXPECT_GT(Differing(main, loading), 1000) << "and it is not the Loading picture";
+
+  ClickOn("TavernButton");
+  ASSERT_TRUE(FrameUntil([&] { return Scene() == "Tavern"; }, 600)) << "the click routes through the Loading scene";
+}
+
+}  // namespace
+}  // namespace windowtest
