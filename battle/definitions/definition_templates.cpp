@@ -233,11 +233,4 @@ DefinitionTemplatesReport InstallDefinitions(const std::string& contentFolder) {
   return report;
 }
 
-std::string DefinitionContentFolder() {
-  if (const char* env = std::getenv("ZUNT_CONTENT_DIR"); env && *env) return env;
-#ifdef ZUNT_CONTENT_DIR
-  return ZUNT_CONTENT_DIR;
-#else
-  return "content";
-#endif
-}
+std::string DefinitionContentFolder() { return engine::ContentFolder(); }

@@ -1,5 +1,7 @@
 #include "foundation/text/shipped_localization.h"
 
+#include "platform/engine/world.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,14 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/ui/localization.h"
 
-#ifndef ZUNT_CONTENT_DIR
-#define ZUNT_CONTENT_DIR "content"
-#endif
-
-std::string ContentDirectory() {
-  if (const char* over = std::getenv("ZUNT_CONTENT_DIR"); over && *over) return over;
-  return ZUNT_CONTENT_DIR;
-}
+std::string ContentDirectory() { return engine::ContentFolder(); }
 
 std::string ShippedLocalizationPath() {
   return (std::filesystem::path(ContentDirectory()) / "localization" / "texts.csv").string();

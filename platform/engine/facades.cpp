@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/engine/display.h"
 #include "platform/engine/world_internals.h"
@@ -214,6 +215,11 @@ void Application::OpenURL(std::string url) {
 const std::vector<std::string>& Application::openedURLs() { return In().openedURLs; }
 bool Application::isPaused() { return In().paused; }
 bool Application::isFocused() { return In().focused; }
+
+std::string ContentFolder() {
+  if (const char* env = std::getenv("ZUNT_CONTENT_DIR"); env && *env) return env;
+  return ZUNT_CONTENT_DIR;
+}
 
 std::string SystemInfo::deviceUniqueIdentifier() { return In().deviceId; }
 std::string SystemInfo::operatingSystem() { return World::Current().settings().operatingSystem; }

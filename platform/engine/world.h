@@ -288,6 +288,10 @@ class Application {
   static bool isFocused();
 };
 
+// The folder of the game's content files: $ZUNT_CONTENT_DIR when set, else the folder this build
+// was made from. Needs no world: the backend service reads it too.
+std::string ContentFolder();
+
 class SystemInfo {
  public:
   static std::string deviceUniqueIdentifier();

@@ -1,5 +1,7 @@
 #include "platform/window/shapes.h"
 
+#include "platform/engine/world.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -122,14 +124,6 @@ ShapeStyle ShapeTable::Lookup(std::string_view name) const {
   return placeholder;
 }
 
-std::string DefaultShapesFile() {
-  if (const char* env = std::getenv("ZUNT_CONTENT_DIR"); env && *env)
-    return std::string(env) + "/sprites/shapes.json";
-#ifdef ZUNT_CONTENT_DIR
-  return std::string(ZUNT_CONTENT_DIR) + "/sprites/shapes.json";
-#else
-  return "content/sprites/shapes.json";
-#endif
-}
+std::string DefaultShapesFile() { return engine::ContentFolder() + "/sprites/shapes.json"; }
 
 }  // namespace window

@@ -1,5 +1,7 @@
 #include "server/backend/content.h"
 
+#include "platform/engine/world.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -154,14 +156,7 @@ std::optional<Json> LocalizationProperty(std::string_view csv, std::int64_t vers
   return property;
 }
 
-std::string DefaultContentFolder() {
-  if (const char* env = std::getenv("ZUNT_CONTENT_DIR"); env && *env) return env;
-#ifdef ZUNT_CONTENT_DIR
-  return ZUNT_CONTENT_DIR;
-#else
-  return "content";
-#endif
-}
+std::string DefaultContentFolder() { return engine::ContentFolder(); }
 
 std::optional<Content> Content::Load(const std::string& folder, std::string* error, std::vector<std::string>* problems) {
   const std::filesystem::path root(folder);
