@@ -19,15 +19,13 @@ using backend::Json;
 namespace {
 
 std::optional<Json> ReadJson(const fs::path& path, std::string* why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  backend::JsonFileError error;
+  auto j = backend::ReadJsonFile(path, &error);
+  if (error == backend::JsonFileError::Unreadable) {
     *why = "it cannot be read";
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  Json j = Json::parse(text.str(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  if (!j || !j->is_object()) {
     *why = "it is not a JSON object";
     return std::nullopt;
   }

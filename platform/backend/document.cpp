@@ -1,8 +1,29 @@
 #include "platform/backend/document.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 namespace backend {
+
+std::optional<Json> ReadJsonFile(const std::filesystem::path& path, JsonFileError* error) {
+  JsonFileError dummy;
+  if (!error) error = &dummy;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = JsonFileError::Unreadable;
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  Json j = Json::parse(text.str(), nullptr, false);
+  if (j.is_discarded()) {
+    *error = JsonFileError::Malformed;
+    return std::nullopt;
+  }
+  *error = JsonFileError::None;
+  return j;
+}
 
 std::optional<Document> Document::Parse(std::string_view text, std::string* error) {
   Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);

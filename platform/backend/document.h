@@ -4,6 +4,7 @@
 // read as text. Reads never throw: a missing key or a value of another kind reads as empty.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,11 @@
 namespace backend {
 
 using Json = nlohmann::ordered_json;
+
+enum class JsonFileError { None, Unreadable, Malformed };
+// Reads a whole file as JSON (any top level); nothing, with the reason, when the file cannot be
+// read or is not JSON. Never throws.
+std::optional<Json> ReadJsonFile(const std::filesystem::path& path, JsonFileError* error = nullptr);
 
 // JSON text of a value. Bytes that are not UTF-8 in a text become the replacement character
 // instead of an exception: texts reach here from players and from game code alike.

@@ -21,16 +21,11 @@ constexpr const char* kSections[] = {"balance", "general", "ranking", "deck", "h
                                      "blacksmith", "caravan", "store", "specialEvent"};
 
 std::optional<Json> ReadJson(const std::filesystem::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read " + path.string();
-    return std::nullopt;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  Json j = Json::parse(text.str(), nullptr, false);
-  if (j.is_discarded()) {
-    *error = path.string() + " is not valid JSON";
+  backend::JsonFileError why;
+  auto j = backend::ReadJsonFile(path, &why);
+  if (!j) {
+    *error = why == backend::JsonFileError::Unreadable ? "cannot read " + path.string()
+                                                        : path.string() + " is not valid JSON";
     return std::nullopt;
   }
   return j;
