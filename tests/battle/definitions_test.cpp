@@ -93,6 +93,8 @@ struct BadFile {
   std::string text;
   const char* why;
 };
+// Test listings show the case's name, not the struct's bytes.
+void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
 
 class MalformedFileTest : public DefinitionsTest, public ::testing::WithParamInterface<BadFile> {};
 
