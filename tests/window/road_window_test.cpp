@@ -23,13 +23,8 @@ class RoadWindowTest : public ::testing::Test {
     std::string why;
     if (!xvfb_.Start(&why)) GTEST_SKIP() << "No X server for the window tests: " << why;
     world_ = std::make_unique<engine::World>(testsupport::TestSettings(dir_.path(), "road"));
-    window::WindowSettings ws;
-    ws.width = 640;
-    ws.height = 360;
-    ws.renderDriver = "software";
-    win_ = window::Window::Open(ws, &why);
+    win_ = OpenTestWindow(*world_, &why);
     ASSERT_TRUE(win_) << why;
-    win_->Attach(*world_);
     engine::World::Scope scope(*world_);
     startup::Options options;
     options.splashSeconds = 0.2f;

@@ -12,8 +12,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/engine/world.h"
+#include "platform/window/window.h"
 
 namespace windowtest {
 
@@ -129,5 +133,17 @@ class Xvfb {
   std::optional<std::string> m_oldDisplay, m_oldWayland;
   bool m_setBus = false;
 };
+
+// The window the tests draw into: 640x360 on the software renderer, which draws the same pixels
+// everywhere and loads no graphics driver; attached to the world.
+inline std::unique_ptr<window::Window> OpenTestWindow(engine::World& world, std::string* why) {
+  window::WindowSettings ws;
+  ws.width = 640;
+  ws.height = 360;
+  ws.renderDriver = "software";
+  auto win = window::Window::Open(ws, why);
+  if (win) win->Attach(world);
+  return win;
+}
 
 }  // namespace windowtest

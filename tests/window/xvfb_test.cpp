@@ -81,14 +81,8 @@ class WindowTest : public ::testing::Test {
     std::string why;
     if (!xvfb_.Start(&why)) GTEST_SKIP() << "No X server for the window tests: " << why;
     world_ = std::make_unique<engine::World>(testsupport::TestSettings(dir_.path()));
-    window::WindowSettings ws;
-    ws.width = 640;
-    ws.height = 360;
-    // The software renderer draws the same pixels everywhere, and loads no graphics driver.
-    ws.renderDriver = "software";
-    win_ = window::Window::Open(ws, &why);
+    win_ = OpenTestWindow(*world_, &why);
     ASSERT_TRUE(win_) << why;
-    win_->Attach(*world_);
     engine::World::Scope scope(*world_);
     engine::SceneManager::RegisterScene("Loading", BuildLoading);
     engine::SceneManager::RegisterScene("MainScreen", BuildMain);
