@@ -66,28 +66,7 @@ class RoadWindowTest : public ::testing::Test {
       ASSERT_NE(go, nullptr) << name;
       screen = ui::Camera::ScreenCenterOf(*go);
     }
-    const engine::Vector2 w = win_->WindowPointOf(screen);
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.windowID = win_->id();
-    move.motion.x = static_cast<int>(w.x), move.motion.y = static_cast<int>(w.y);
-    ASSERT_EQ(SDL_PushEvent(&move), 1);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event b{};
-      b.type = type;
-      b.button.windowID = win_->id();
-      b.button.button = SDL_BUTTON_LEFT;
-      b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      b.button.clicks = 1;
-      b.button.x = static_cast<int>(w.x), b.button.y = static_cast<int>(w.y);
-      ASSERT_EQ(SDL_PushEvent(&b), 1);
-    }
-  }
-  static int Differing(const Image& a, const Image& b) {
-    int n = 0;
-    for (int y = 0; y < a.height; ++y)
-      for (int x = 0; x < a.width; ++x) n += a.At(x, y) == b.At(x, y) ? 0 : 1;
-    return n;
+    ASSERT_TRUE(PushClick(*win_, screen)) << SDL_GetError();
   }
 
   Xvfb xvfb_;
@@ -110,7 +89,7 @@ TEST_F(RoadWindowTest, TheRoadIsDrawnFromTheLoadingSceneToTheMainScreenWhereACli
   Frame();
   const Image main = win_->Capture();
   EXPECT_GT(main.CountDifferent(main.At(0, 0)), 1000) << "the main screen is not blank";
-  EXPECT_GT(Differing(main, loading), 1000) << "and it is not the Loading picture";
+  EXPECT_GT(DifferingPixels(main, loading), 1000) << "and it is not the Loading picture";
 
   ClickOn("TavernButton");
   ASSERT_TRUE(FrameUntil([&] { return Scene() == "Tavern"; }, 600)) << "the click routes through the Loading scene";

@@ -146,4 +146,34 @@ inline std::unique_ptr<window::Window> OpenTestWindow(engine::World& world, std:
   return win;
 }
 
+// A click as the window system delivers it (a move, a press, a release) at a toolkit screen
+// point. False when SDL refused an event.
+inline bool PushClick(const window::Window& win, engine::Vector2 screen) {
+  const engine::Vector2 w = win.WindowPointOf(screen);
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = win.id();
+  move.motion.x = static_cast<int>(w.x), move.motion.y = static_cast<int>(w.y);
+  if (SDL_PushEvent(&move) != 1) return false;
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event b{};
+    b.type = type;
+    b.button.windowID = win.id();
+    b.button.button = SDL_BUTTON_LEFT;
+    b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    b.button.clicks = 1;
+    b.button.x = static_cast<int>(w.x), b.button.y = static_cast<int>(w.y);
+    if (SDL_PushEvent(&b) != 1) return false;
+  }
+  return true;
+}
+
+// How many pixels of two pictures of one size differ.
+inline int DifferingPixels(const window::Image& a, const window::Image& b) {
+  int n = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) n += a.At(x, y) == b.At(x, y) ? 0 : 1;
+  return n;
+}
+
 }  // namespace windowtest

@@ -116,25 +116,8 @@ class WindowTest : public ::testing::Test {
     return std::abs(p.r - r) <= 3 && std::abs(p.g - g) <= 3 && std::abs(p.b - b) <= 3;
   }
   void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-  // A click as the window system delivers it, at the screen point where `object` is drawn.
-  void ClickAt(engine::Vector2 screen) {
-    const engine::Vector2 w = win_->WindowPointOf(screen);
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = win_->id();
-    e.motion.x = static_cast<int>(w.x), e.motion.y = static_cast<int>(w.y);
-    Push(e);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event b{};
-      b.type = type;
-      b.button.windowID = win_->id();
-      b.button.button = SDL_BUTTON_LEFT;
-      b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      b.button.clicks = 1;
-      b.button.x = static_cast<int>(w.x), b.button.y = static_cast<int>(w.y);
-      Push(b);
-    }
-  }
+  // A click as the window system delivers it, at a screen point.
+  void ClickAt(engine::Vector2 screen) { ASSERT_TRUE(PushClick(*win_, screen)) << SDL_GetError(); }
   engine::Vector2 CentreOf(const char* name) {
     engine::World::Scope scope(*world_);
     GameObject* go = GameObject::Find(name);
@@ -208,11 +191,7 @@ TEST_F(WindowTest, AfterTheSceneChangeTheScreenIsNotBlankAndNotTheLoadingOne) {
   ASSERT_EQ(main.width, loading.width);
   ASSERT_EQ(main.height, loading.height);
   EXPECT_GT(main.CountDifferent(main.At(0, 0)), 5000) << "the main screen shows its buttons";
-  int differing = 0;
-  for (int y = 0; y < main.height; ++y)
-    for (int x = 0; x < main.width; ++x)
-      if (!(main.At(x, y) == loading.At(x, y))) ++differing;
-  EXPECT_GT(differing, 5000);
+  EXPECT_GT(DifferingPixels(main, loading), 5000);
 }
 
 TEST_F(WindowTest, AClickAtAButtonsPositionReachesThatButton) {
