@@ -4,8 +4,6 @@
 
 namespace Game::Backend::DataModels {
 
-DefinitionLookup& DefinitionLookup::Get() { return engine::WorldStatic<DefinitionLookup>::Get(); }
-
 DefinitionResult FindHeroDefinition(int heroId) {
   const auto& lookup = DefinitionLookup::Get();
   if (!lookup.findHero) return {};

@@ -1,7 +1,8 @@
 #pragma once
 // Where the models find the hero and card definitions that owned heroes, caravan slots, owned
-// cards and store offers point at. The definition catalogue (loaded from the "Heroes" and "Cards"
-// template folders) installs the lookups into the current world; the models only ask.
+// cards and store offers point at. The composition root puts the lookups in place and the
+// definition catalogue (loaded from the "Heroes" and "Cards" template folders) fills them; the
+// models only ask.
 //
 // Until a catalogue is installed, ids are taken unchecked and the records carry no definition:
 // the player's document can be parsed before any template is registered (tools, tests, the
@@ -12,6 +13,7 @@
 
 #include "platform/engine/handle.h"
 #include "platform/engine/object.h"
+#include "platform/engine/services.h"
 
 namespace Game::Backend::DataModels {
 
@@ -19,6 +21,8 @@ namespace Game::Backend::DataModels {
 using DefinitionHandle = engine::Handle<engine::Component>;
 
 struct DefinitionLookup {
+  static constexpr const char* kServiceName = "DefinitionLookup";
+
   // The definition of an id, or an empty handle when the catalogue has none.
   std::function<DefinitionHandle(int heroId)> findHero;
   std::function<DefinitionHandle(int cardId)> findCard;
@@ -27,8 +31,12 @@ struct DefinitionLookup {
   // Moves a card definition to a new stored level after an upgrade; false when the id is unknown.
   std::function<bool(int cardId, int level)> setCardLevel;
 
+  engine::HookList Hooks() const {
+    return {{"findHero", bool(findHero)}, {"findCard", bool(findCard)}, {"cardRarity", bool(cardRarity)},
+            {"setCardLevel", bool(setCardLevel)}};
+  }
   // The current world's lookups.
-  static DefinitionLookup& Get();
+  static DefinitionLookup& Get() { return engine::Service<DefinitionLookup>::Get(); }
   bool HasHeroes() const { return static_cast<bool>(findHero); }
   bool HasCards() const { return static_cast<bool>(findCard); }
 };

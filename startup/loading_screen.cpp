@@ -12,7 +12,6 @@
 #include "foundation/popups/modals.h"
 #include "foundation/popups/popup_modal.h"
 #include "foundation/services/analytics/analytics_controller.h"
-#include "match/connection/realtime_connection.h"
 #include "platform/backend/client.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/tweener.h"
 #include "startup/scene_loader.h"
+#include "startup/startup_hooks.h"
 #include "tutorial/tutorial_manager.h"
 
 using Game::Backend::BackendConnection;
@@ -173,9 +173,8 @@ engine::Routine LoadingScreen::CheckActivateScene() {
       ShowProgressText("100%");
       co_return;
     }
-    if (!realtimeConnection) realtimeConnection = engine::Object::FindObjectOfType<RealtimeConnection>();
     // Asked once a second: the connection asks again after a failed request.
-    if (auto* connection = realtimeConnection.Get()) connection->CreateTutorialRoom();
+    if (auto& createRoom = startup::StartupHooks::Get().createTutorialRoom) createRoom();
     co_await engine::WaitForSeconds(1.f);
   }
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "data/connection/backend_connection.h"
-#include "match/connection/realtime_connection.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene.h"
@@ -30,7 +29,6 @@ class LoadingScreen : public realtime::NetworkBehaviour {
   std::string loadSceneName;
   std::shared_ptr<engine::AsyncOperation> async;
   engine::Handle<Game::Backend::BackendConnection> backendConnection;
-  engine::Handle<RealtimeConnection> realtimeConnection;
   bool canShowWarningPopup = false;
   float delay = 0.1f;
 

@@ -4,14 +4,13 @@
 
 #include "data/connection/backend_connection.h"
 #include "data/local_game_data.h"
-#include "match/connection/realtime_connection.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 #include "startup/connection_watcher.h"
-#include "startup/game_setup.h"
 #include "startup/loading_screen.h"
 #include "startup/scene_loader.h"
 #include "startup/splash_behaviour.h"
+#include "startup/startup_hooks.h"
 
 namespace startup {
 
@@ -48,12 +47,15 @@ class MainScreenPlaceholder : public engine::Component {
   }
 };
 
-struct SceneHooks {
-  std::function<void()> onMainScreen;
-};
-SceneHooks& Hooks() { return engine::WorldStatic<SceneHooks>::Get(); }
-
 }  // namespace
+
+std::string PlayerLine() {
+  const auto& currency = Game::Backend::LocalGameData::CurrencyData();
+  return "player " + Game::Backend::LocalGameData::GeneralData().UserID() + ": gold " +
+         std::to_string(currency.Gold()) + ", diamonds " + std::to_string(currency.Diamond()) +
+         ", hero experience " + std::to_string(currency.HeroExp()) + ", player experience " +
+         std::to_string(currency.PlayerExp());
+}
 
 void BuildSplash() {
   auto& root = MakeRoot();
@@ -63,6 +65,7 @@ void BuildSplash() {
   auto& splash = engine::GameObject::Create("Splash");
   splash.AddComponent<SplashBehaviour>();
   splash.AddComponent<SplashTimer>();
+  engine::SceneManager::GetActiveScene().Expose("Splash", splash);
 }
 
 void BuildLoading() {
@@ -93,15 +96,13 @@ void BuildLoading() {
   auto& badConnection = MakeLabel(root, "BadConnectionLabel", "", 28, -260);
   badConnection.gameObject().AddComponent<ui::Localize>().key = "NoConnection";
 
-  auto& realtimeObject = engine::GameObject::Create("RealtimeConnection");
-  realtimeObject.AddComponent<RealtimeConnection>();
-
   auto& screen = engine::GameObject::Create("LoadingScreen");
   auto& loading = screen.AddComponent<LoadingScreen>();
   loading.progressLabel = &progress;
   loading.badConnectionLabel = &badConnection;
   loading.progressBar = &bar;
   screen.AddComponent<LoadingSprites>();
+  engine::SceneManager::GetActiveScene().Expose("LoadingScreen", screen);
 }
 
 // A button that routes to a scene through the Loading scene, labelled by a text key.
@@ -140,20 +141,18 @@ void BuildEmptyScreen(const std::string& name) {
   auto& watcher = engine::GameObject::Create("ConnectionWatcher");
   watcher.AddComponent<ConnectionWatcher>();
   if (name == SceneLoader::sceneMainScreen) {
-    auto& realtimeObject = engine::GameObject::Create("RealtimeConnection");
-    realtimeObject.AddComponent<RealtimeConnection>();
     auto& player = MakeLabel(root, "PlayerLabel", "", 28, 60);
     auto& placeholder = engine::GameObject::Create("MainScreen").AddComponent<MainScreenPlaceholder>();
     engine::Handle<ui::Label> playerLabel(player);
     placeholder.onReady = [playerLabel] {
       if (auto* label = playerLabel.Get()) label->SetText(PlayerLine());
-      if (auto& f = Hooks().onMainScreen) f();
+      if (auto& f = StartupHooks::Get().onMainScreen) f();
     };
+    engine::SceneManager::GetActiveScene().Expose("MainScreen", placeholder.gameObject());
   }
 }
 
-void RegisterScenes(std::function<void()> onMainScreen) {
-  Hooks().onMainScreen = std::move(onMainScreen);
+void RegisterScenes() {
   engine::SceneManager::RegisterScene("Splash", [](engine::Scene&) { BuildSplash(); });
   engine::SceneManager::RegisterScene(SceneLoader::sceneLoading, [](engine::Scene&) { BuildLoading(); });
   const std::vector<std::string> screens = {

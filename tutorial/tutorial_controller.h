@@ -1,21 +1,38 @@
 #pragma once
-// The scripted first-play tutorial's dispatcher: which of the eleven parts is being played and
-// at which step. The parts themselves come with the tutorial's screens; what stands here is what
-// the start-up road calls.
+// The scripted first-play tutorial's dispatcher: which of the eleven parts is being played and at
+// which step. Every change of the step runs the current part's script (from the table the
+// composition root fills, see tutorial_scripts.h) and reports the step to analytics; the screens
+// advance the tutorial with Step() and the part's end moves on with ChangeTutorialPart().
 
 #include "platform/engine/object.h"
 
 class TutorialController : public engine::Component {
  public:
+  static constexpr int kTotalParts = 11;
+
   // Marks the tutorial as running for every screen, takes the saved part as the current one and
   // starts it at step 0.
   void Init();
 
   // The part being played, 0 to 10.
   int CurrentTutorialPart() const { return m_currentTutorialPart; }
-  int CurrentStep() const { return m_currentStep; }
+  int TutorialSteps() const { return mTutorialSteps; }
+  // Moves to step `steps` and runs the part's script for it, then reports the step.
+  void SetTutorialSteps(int steps);
+  void Step() { SetTutorialSteps(mTutorialSteps + 1); }
+  // The next part from its step 0; the new part is saved as the player's progress.
+  void ChangeTutorialPart();
+  // 0 until the last part's script sets it.
+  int TotalSteps() const { return m_totalSteps; }
+  void SetTotalSteps(int total) { m_totalSteps = total; }
+
+  static void DeclareMethods(engine::MethodTable& m) {
+    m.Add("Step", &TutorialController::Step);
+    m.Add("ChangeTutorialPart", &TutorialController::ChangeTutorialPart);
+  }
 
  private:
   int m_currentTutorialPart = 0;
-  int m_currentStep = 0;
+  int mTutorialSteps = 0;
+  int m_totalSteps = 0;
 };

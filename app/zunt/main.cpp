@@ -17,7 +17,8 @@
 #include "platform/window/audio_output.h"
 #include "platform/window/canvas.h"
 #include "platform/window/window.h"
-#include "startup/game_setup.h"
+#include "app/zunt/composition_root.h"
+#include "platform/backend/client.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ bool ParseArguments(int argc, char** argv, Options& out, bool& help) {
       const bool isBackend = arg == "--backend";
       const char* v = value(isBackend ? "--backend" : "--relay");
       if (!v) return false;
-      if (!startup::ParseAddress(v, isBackend ? out.backendHost : out.relayHost,
+      if (!zunt::ParseAddress(v, isBackend ? out.backendHost : out.relayHost,
                                  isBackend ? out.backendPort : out.relayPort)) {
         std::fprintf(stderr, "zunt: %s takes HOST:PORT, not '%s'\n", isBackend ? "--backend" : "--relay", v);
         return false;
@@ -169,7 +170,16 @@ int main(int argc, char** argv) {
     engine::World::Scope scope(world);
     if (window) services::Audio::SetOutput(std::make_shared<window::SdlAudioOutput>());
   }
-  startup::Options road;
+  {
+    // The backend environment is chosen by settings outside the code.
+    engine::World::Scope scope(world);
+    auto& backendSettings = backend::Client::Current().settings();
+    if (const char* key = std::getenv("ZUNT_BACKEND_API_KEY")) backendSettings.apiKey = key;
+    if (const char* key = std::getenv("ZUNT_BACKEND_TEST_API_KEY")) backendSettings.testEnvironmentApiKey = key;
+    if (const char* preview = std::getenv("ZUNT_BACKEND_PREVIEW"))
+      backendSettings.previewBuild = std::string_view(preview) == "1" || std::string_view(preview) == "true";
+  }
+  zunt::Options road;
   if (options.backendPort > 0) {
     road.backendHost = options.backendHost;
     road.backendPort = options.backendPort;
@@ -183,7 +193,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   };
   // Lives as long as the world: it owns the embedded backend the world's client talks to.
-  auto game = std::make_unique<startup::GameSetup>(road);
+  auto game = std::make_unique<zunt::CompositionRoot>(road);
   {
     engine::World::Scope scope(world);
     std::string error;

@@ -98,7 +98,7 @@ bool CardModel::ApplyModel(const backend::Document& m, std::string* why, bool re
   auto names = m.GetTextList("visualEffects");
   if (!names) return fail("visualEffects");
   if (!resolveEffects) return true;
-  std::vector<engine::Handle<engine::GameObject>> effects;
+  std::vector<engine::AssetRef<engine::GameObject>> effects;
   for (const auto& name : *names) {
     const std::string path = "Effects/" + name;
     // An effect without a template is left out, not an error of the whole definition.

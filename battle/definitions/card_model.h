@@ -12,6 +12,7 @@
 #include "data/catalogue/definitions.h"
 #include "platform/backend/document.h"
 #include "platform/backend/request.h"
+#include "platform/engine/asset_ref.h"
 #include "platform/engine/event.h"
 #include "platform/engine/handle.h"
 
@@ -69,7 +70,7 @@ class CardModel : public CardDefinition {
   bool negativeHighlight = false;
   bool PersistentEffect = false;
   bool isBlocked = false;
-  std::vector<engine::Handle<engine::GameObject>> visualEffects;
+  std::vector<engine::AssetRef<engine::GameObject>> visualEffects;
   int defaultApCost = 0;
   // The grid slots (Slot components) the card may be dropped on, found when a drag starts.
   std::vector<engine::Handle<engine::Component>> possibleTargets;

@@ -42,12 +42,14 @@ const DefinitionMap<HeroDefinition>& CachedResources::GetCachedHeroes() { return
 const DefinitionMap<CardDefinition>& CachedResources::GetCachedCards() { return Instance()->GetCards(); }
 
 const DefinitionMap<HeroDefinition>& CachedResources::GetHeroes() {
+  if (mCachedHeroStatsList.HasDeadEntry()) mCachedHeroStatsList.clear();
   if (!mCachedHeroStatsList.empty()) return mCachedHeroStatsList;
   Fill(mCachedHeroStatsList, "Heroes", "hero", [](const HeroDefinition& d) { return d.HeroId(); });
   return mCachedHeroStatsList;
 }
 
 const DefinitionMap<CardDefinition>& CachedResources::GetCards() {
+  if (mCachedCardsList.HasDeadEntry()) mCachedCardsList.clear();
   if (!mCachedCardsList.empty()) return mCachedCardsList;
   Fill(mCachedCardsList, "Cards", "card", [](const CardDefinition& d) { return d.CardId(); });
   return mCachedCardsList;

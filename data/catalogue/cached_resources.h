@@ -2,6 +2,9 @@
 // The catalogue of hero and card definitions: hero id to hero definition, card id to card
 // definition, loaded once from the template folders "Heroes" and "Cards". The entries are the
 // loaded templates themselves, so the login's refresh of a definition is seen by every later use.
+// The catalogue holds them (AssetRef), so the Loading scene's periodic unload of unused assets
+// keeps them; a template that goes anyway (registered again, say) empties its entry, and the next
+// read of the catalogue loads it anew rather than answering none.
 //
 // Order matters: the definition refresh walks both maps by position, and templates are taken by
 // the length of their name, then by name, so "Hero2" comes before "Hero10".
@@ -13,20 +16,26 @@
 
 #include "data/catalogue/definitions.h"
 #include "foundation/singleton/singleton.h"
-#include "platform/engine/handle.h"
+#include "platform/engine/asset_ref.h"
 
-// An id map that keeps insertion order. Entries are weak handles: a template that was unloaded
-// reads as missing instead of dangling.
+// An id map that keeps insertion order. Entries hold their templates; one whose template went
+// all the same reads as missing instead of dangling.
 template <class T>
 class DefinitionMap {
  public:
-  using Entry = std::pair<int, engine::Handle<T>>;
+  using Entry = std::pair<int, engine::AssetRef<T>>;
 
   bool Add(int id, T* definition) {
     if (m_index.contains(id)) return false;
     m_index.emplace(id, m_entries.size());
-    m_entries.emplace_back(id, engine::Handle<T>(definition));
+    m_entries.emplace_back(id, engine::AssetRef<T>(definition));
     return true;
+  }
+  // Whether some entry's template is gone.
+  bool HasDeadEntry() const {
+    for (const auto& [id, definition] : m_entries)
+      if (!definition) return true;
+    return false;
   }
   // The definition of an id, or null when the map has none.
   T* Find(int id) const {

@@ -22,8 +22,6 @@ bool ClientUp() { return Client().available() && Client().authenticated(); }
 
 }  // namespace
 
-ConnectionHooks& ConnectionHooks::Get() { return engine::WorldStatic<ConnectionHooks>::Get(); }
-
 // ---- lifecycle ------------------------------------------------------------------------------
 
 void BackendConnection::Awake() {

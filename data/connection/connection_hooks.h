@@ -1,8 +1,9 @@
 #pragma once
 // What the backend login reaches in the parts of the game that sit beside or above it: the
 // definition catalogue whose entries it refreshes, the social network it logs in with and the main
-// screen whose intro it asks for after a recovery. The start-up wires them into the current world;
-// a hook left empty means that part is not in this build, and the login goes on without it.
+// screen whose intro it asks for after a recovery. The composition root wires them into the
+// current world; a hook left empty means that part is not in this build, and the login goes on
+// without it.
 
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "platform/backend/document.h"
 #include "platform/backend/request.h"
+#include "platform/engine/services.h"
 
 namespace Game::Backend {
 
@@ -41,6 +43,8 @@ class SocialLogin {
 };
 
 struct ConnectionHooks {
+  static constexpr const char* kServiceName = "ConnectionHooks";
+
   // The definition catalogue, by position: counted anew at every turn of the refresh.
   std::function<int()> heroCount;
   std::function<void(int index)> refreshHero;  // sends "REQUEST_HERO_STATS" for that entry
@@ -53,8 +57,17 @@ struct ConnectionHooks {
   // Null: no social network in this build.
   std::shared_ptr<SocialLogin> socialLogin;
 
+  engine::HookList Hooks() const {
+    return {{"heroCount", bool(heroCount)},
+            {"refreshHero", bool(refreshHero)},
+            {"cardCount", bool(cardCount)},
+            {"refreshCard", bool(refreshCard)},
+            {"requestMainScreenIntro", bool(requestMainScreenIntro)},
+            {"trackPlayerGender", bool(trackPlayerGender)},
+            {"socialLogin", socialLogin != nullptr}};
+  }
   // The current world's hooks.
-  static ConnectionHooks& Get();
+  static ConnectionHooks& Get() { return engine::Service<ConnectionHooks>::Get(); }
 };
 
 }  // namespace Game::Backend

@@ -25,4 +25,10 @@ std::string SetupLanguage() {
   return language;
 }
 
+bool ApplySavedLanguage() {
+  const std::string saved = LocalSaveData::LocalData().ChosenLanguage();
+  if (saved.empty()) return false;
+  return ui::Localization::SetLanguage(saved);
+}
+
 }  // namespace Game::Localization

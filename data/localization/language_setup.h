@@ -15,4 +15,9 @@ std::string LanguageForSystemLanguage(std::string_view systemLanguage);
 // name), makes it the toolkit's current language and saves it as the chosen language. Returns it.
 std::string SetupLanguage();
 
+// Makes the saved chosen language the toolkit's current one, so a later start shows the
+// language the player chose. Nothing happens when none is saved; a saved name the loaded table
+// does not know is logged and the table's language stays. Returns whether it applied one.
+bool ApplySavedLanguage();
+
 }  // namespace Game::Localization

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "data/models/currency.h"
+#include "foundation/currency.h"
 #include "platform/backend/document.h"
 #include "platform/backend/request.h"
 #include "platform/engine/event.h"

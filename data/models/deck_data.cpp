@@ -4,6 +4,7 @@
 
 #include "data/local_game_data.h"
 #include "data/section_reader.h"
+#include "foundation/services/analytics/analytics_controller.h"
 #include "platform/engine/log.h"
 
 namespace Game::Backend::DataModels {
@@ -107,7 +108,7 @@ bool DeckData::OnImproveCardReply(int cardId, const backend::Reply& reply, const
   }
   if (!FromBackendData("deck", reply.scriptData)) return false;
   if (!LocalGameData::CurrencyData().FromBackendData("balance", reply.scriptData)) return false;
-  OnCardImproved.Raise(cardId);
+  AnalyticsController::TrackImproveCards(cardId);
   const auto& lookup = DefinitionLookup::Get();
   if (lookup.setCardLevel && !lookup.setCardLevel(cardId, GetCardLevelById(cardId))) {
     engine::Log::Error("DeckData: no card definition for the upgraded card " + std::to_string(cardId));

@@ -11,7 +11,6 @@
 #include "data/models/card_data.h"
 #include "platform/backend/document.h"
 #include "platform/backend/request.h"
-#include "platform/engine/event.h"
 
 namespace Game::Backend::DataModels {
 
@@ -51,10 +50,6 @@ class DeckData {
   std::vector<CardData> DeckCards(int deck) const;
   // The mean of (stored level + 1) over the selected deck's owned cards; 0 when it holds none.
   float GetCurrentDeckAverageLevel() const;
-
-  // Raised with the card id after an upgrade reply's deck and balance were applied; the
-  // analytics report listens here.
-  engine::Event<int> OnCardImproved;
 
   // Asks the backend to upgrade a card; `onRefresh` runs once the reply has been applied.
   void ImproveCardRequest(int cardId, std::function<void()> onRefresh = {});

@@ -1,6 +1,7 @@
 #include "data/models/special_event_data.h"
 
 #include "data/section_reader.h"
+#include "foundation/popups/modals.h"
 #include "platform/engine/log.h"
 
 namespace Game::Backend::DataModels {
@@ -56,9 +57,7 @@ void SpecialEventData::SendEventResult(int score, bool isDuplicating) {
 bool SpecialEventData::OnEventResultReply(const backend::Reply& reply) {
   if (reply.hasErrors) {
     engine::Log::Error(reply.text);
-    // The player's warning ("SomethingWrong" / "Ok") opens through the popup service once the
-    // event screen that shows it is built; the log carries it meanwhile.
-    engine::Log::Warning("SpecialEventData: the event result was refused");
+    Modals::ShowWarning({}, LangKeys::SomethingWrong, LangKeys::Ok);
     return false;
   }
   return FromBackendData("specialEvent", reply.scriptData);

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/models/currency.h"
+#include "foundation/currency.h"
 #include "foundation/singleton/singleton.h"
 #include "foundation/text/lang_keys.h"
 #include "platform/engine/handle.h"

@@ -1,6 +1,6 @@
 #include "foundation/popups/popup_modal.h"
 
-#include "data/local_game_data.h"
+#include "foundation/foundation_hooks.h"
 #include "foundation/services/audio/sound_manager.h"
 #include "foundation/ui_utils/ui_utils.h"
 #include "platform/engine/input.h"
@@ -9,8 +9,6 @@
 #include "platform/ui/label.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/tools.h"
-
-using Game::Backend::LocalGameData;
 
 void PopupModal::DeclareMethods(engine::MethodTable& m) {
   m.Add("ClosePopup", &PopupModal::ClosePopup);
@@ -144,10 +142,11 @@ void PopupModal::CancelStep() {
 }
 
 void PopupModal::CheckPayment(int cost, Currency currency) {
-  const auto& money = LocalGameData::CurrencyData();
+  const auto& balance = FoundationHooks::Get().balance;
+  auto has = [&](Currency c) { return balance && balance(c) >= cost; };
   switch (currency) {
     case Currency::Diamond:
-      if (money.Diamond() >= cost) {
+      if (has(Currency::Diamond)) {
         ConfirmStep(true);
       } else {
         ClosePopup();
@@ -155,7 +154,7 @@ void PopupModal::CheckPayment(int cost, Currency currency) {
       }
       return;
     case Currency::Gold:
-      if (money.Gold() >= cost) {
+      if (has(Currency::Gold)) {
         ConfirmStep(true);
       } else {
         ClosePopup();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/constants/zunt_url.h"
+#include "foundation/foundation_hooks.h"
 #include "foundation/local_save/local_save_data.h"
 #include "platform/engine/world.h"
 
@@ -11,20 +11,9 @@ void LightHandler::Start() {
   if (auto* light = directionalLight.Get()) light->shadows = engine::LightShadows::None;
 }
 
-namespace {
-// The store link comes with the game's constants once they carry it; until then, and on
-// platforms without a store page, there is nothing to open.
-template <class Urls>
-std::string StoreUrl() {
-  if constexpr (requires { Urls::GetStoreURL(); })
-    return std::string(Urls::GetStoreURL());
-  else
-    return {};
-}
-}  // namespace
-
 void GameVersion::GoToStore() {
-  const std::string url = StoreUrl<ZuntURL>();
+  const auto& storeUrl = FoundationHooks::Get().storeUrl;
+  const std::string url = storeUrl ? storeUrl() : std::string();
   if (!url.empty()) engine::Application::OpenURL(url);
 }
 

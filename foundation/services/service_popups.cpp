@@ -3,8 +3,6 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
-ServicePopups& ServicePopups::Get() { return engine::WorldStatic<ServicePopups>::Get(); }
-
 bool ServicePopups::HasInitTutorial() {
   const auto hook = Get().hasInitTutorial;
   return hook && hook();

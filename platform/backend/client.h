@@ -26,6 +26,8 @@ struct ClientSettings {
   // settings, never derived.
   std::string apiKey;
   bool previewBuild = false;
+  // The test environment's API key: a client configured with it reports no analytics.
+  std::string testEnvironmentApiKey;
   // Real seconds between attempts to reach an unreachable backend, and between polls for
   // pushed messages while logged in.
   float retryInterval = 2.f;

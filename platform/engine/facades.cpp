@@ -28,6 +28,10 @@ void SceneManager::RegisterScene(std::string name, SceneBuilder builder) {
   In().sceneBuilders[std::move(name)] = std::move(builder);
 }
 
+void SceneManager::AddSceneExtension(std::string name, SceneExtension step) {
+  In().sceneExtensions[std::move(name)].push_back(std::move(step));
+}
+
 bool SceneManager::IsRegistered(std::string_view name) {
   return In().sceneBuilders.contains(name);
 }
@@ -82,6 +86,13 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
   return LoadSceneAsync(name);
 }
 
+void Scene::Expose(std::string name, GameObject& object) { m_exposed[std::move(name)] = Handle<GameObject>(&object); }
+
+GameObject* Scene::Exposed(std::string_view name) const {
+  auto it = m_exposed.find(name);
+  return it == m_exposed.end() ? nullptr : it->second.Get();
+}
+
 Scene& SceneManager::GetActiveScene() { return *In().activeScene; }
 Scene& SceneManager::PersistentScene() { return In().persistentScene; }
 Event<Scene&>& SceneManager::sceneLoaded() { return In().sceneLoaded; }
@@ -118,13 +129,29 @@ std::vector<GameObject*> Resources::LoadAll(std::string_view folder) {
 }
 
 void Resources::UnloadUnusedAssets() {
-  // Templates are the only assets: loaded ones go and are rebuilt on their next Load. Live
-  // objects never reference a template's memory, only copies of its values.
+  // Templates are the only assets. Live objects never reference a template's memory, only
+  // copies of its values, so what nothing holds through an AssetRef goes and is rebuilt on its
+  // next Load; a held template stays loaded, with the run-time changes made to it.
   auto& in = In();
-  for (auto& [path, h] : in.loadedTemplates)
-    if (auto* go = h.Get()) in.DestroyObjectNow(*go);
-  in.loadedTemplates.clear();
+  for (auto it = in.loadedTemplates.begin(); it != in.loadedTemplates.end();) {
+    GameObject* go = it->second.Get();
+    if (go && go->m_holds > 0) {
+      ++it;
+      continue;
+    }
+    if (go) in.DestroyObjectNow(*go);
+    it = in.loadedTemplates.erase(it);
+  }
 }
+
+namespace detail {
+void AdjustHolds(GameObject* object, int delta) {
+  if (!object) return;
+  GameObject& root = object->root();
+  root.m_holds += delta;
+  if (root.m_holds < 0) root.m_holds = 0;
+}
+}  // namespace detail
 
 // ---- objects -----------------------------------------------------------------------------------
 

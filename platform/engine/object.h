@@ -34,6 +34,12 @@ namespace engine {
 
 class Scene;
 class World;
+class GameObject;
+class Resources;
+
+namespace detail {
+void AdjustHolds(GameObject* object, int delta);
+}  // namespace detail
 
 // Position, scale and rotation relative to the parent object. World values compose the parent's
 // position and scale (rotation is kept for what reads it, and is not composed).
@@ -128,6 +134,8 @@ class GameObject {
   friend class Object;
   template <class>
   friend class Handle;
+  friend class Resources;
+  friend void detail::AdjustHolds(GameObject* object, int delta);
   GameObject() = default;
 
   World* m_world = nullptr;
@@ -138,6 +146,7 @@ class GameObject {
   bool m_activeSelf = true;
   bool m_activeInHierarchy = false;
   bool m_destroyRequested = false;
+  int m_holds = 0;  // AssetRefs that keep this template loaded (counted on a tree's root)
   Scene* m_scene = nullptr;
   GameObject* m_parent = nullptr;
   std::vector<GameObject*> m_children;

@@ -469,6 +469,10 @@ void World::Internals::LoadSceneNow(const std::string& name) {
   ++hookSuspension;
   SceneBuilder builder = it->second;  // the builder may register scenes
   builder(s);
+  if (auto ext = sceneExtensions.find(name); ext != sceneExtensions.end()) {
+    const auto steps = ext->second;  // a step may add further steps for later loads
+    for (const auto& step : steps) step(s);
+  }
   --hookSuspension;
   std::vector<Handle<GameObject>> built(s.m_roots.begin(), s.m_roots.end());
   for (auto& h : built)

@@ -186,6 +186,9 @@ class Time {
 class SceneManager {
  public:
   static void RegisterScene(std::string name, SceneBuilder builder);
+  // Adds a step to every later load of the named scene, after its builder and after the steps
+  // added before it. The scene need not be registered yet.
+  static void AddSceneExtension(std::string name, SceneExtension step);
   static bool IsRegistered(std::string_view name);
   static void SetBuildList(std::vector<std::string> names);
   static int sceneCountInBuildSettings();

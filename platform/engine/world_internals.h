@@ -140,6 +140,7 @@ struct World::Internals {
   Scene persistentScene;
   Scene templateScene;
   std::map<std::string, SceneBuilder, std::less<>> sceneBuilders;
+  std::map<std::string, std::vector<SceneExtension>, std::less<>> sceneExtensions;
   std::vector<std::string> buildList;
   std::optional<std::string> pendingLoad;
   std::deque<AsyncLoad> asyncLoads;

@@ -13,6 +13,8 @@ NoticeState& State() { return engine::WorldStatic<NoticeState>::Get(); }
 
 void AdNotices::SetFinishedViewHook(FinishedViewHook hook) { State().hook = std::move(hook); }
 
+bool AdNotices::HasFinishedViewHook() { return static_cast<bool>(State().hook); }
+
 void AdNotices::NotifyFinished(const FinishedView& view) {
   // A copy: the hook may replace itself.
   auto hook = State().hook;

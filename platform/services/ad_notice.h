@@ -25,6 +25,7 @@ class AdNotices {
  public:
   // The current world's hook; none drops the notices.
   static void SetFinishedViewHook(FinishedViewHook hook);
+  static bool HasFinishedViewHook();
   static void NotifyFinished(const FinishedView& view);
 };
 

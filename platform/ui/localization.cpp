@@ -5,6 +5,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/text/csv.h"
 #include "platform/ui/label.h"
 
 namespace ui {
@@ -28,71 +29,11 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
-bool ParseCsv(std::string_view text, std::vector<std::vector<std::string>>& rows, std::string* error) {
-  std::vector<std::vector<std::string>> out;
-  std::vector<std::string> row;
-  std::string field;
-  bool quoted = false;      // inside quotes
-  bool wasQuoted = false;   // the current field began with a quote
-  bool lineHasContent = false;
-  int line = 1, quoteLine = 0;
-  auto endField = [&] {
-    if (!wasQuoted && !field.empty() && field.back() == '\r') field.pop_back();
-    row.push_back(std::move(field));
-    field.clear();
-    wasQuoted = false;
-  };
-  auto endRow = [&] {
-    endField();
-    if (lineHasContent) out.push_back(std::move(row));
-    row.clear();
-    lineHasContent = false;
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"') {
-        if (i + 1 < text.size() && text[i + 1] == '"') {
-          field += '"';
-          ++i;
-        } else {
-          quoted = false;
-        }
-      } else {
-        if (c == '\n') ++line;
-        field += c;
-      }
-      continue;
-    }
-    if (c == '"' && field.empty() && !wasQuoted) {
-      quoted = wasQuoted = true;
-      lineHasContent = true;
-      quoteLine = line;
-    } else if (c == ',') {
-      lineHasContent = true;
-      endField();
-    } else if (c == '\n') {
-      ++line;
-      endRow();
-    } else {
-      if (c != '\r') lineHasContent = true;
-      field += c;
-    }
-  }
-  if (quoted) {
-    if (error) *error = "a quoted field that begins on line " + std::to_string(quoteLine) + " is never closed";
-    return false;
-  }
-  if (lineHasContent || !field.empty()) endRow();
-  rows = std::move(out);
-  return true;
-}
-
 bool Localization::LoadCSV(std::string_view text) {
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<std::vector<std::string>> rows;
   std::string error;
-  if (!ParseCsv(text, rows, &error)) {
+  if (!text::ParseCsv(text, rows, &error)) {
     engine::Log::Error("Localization: the table was not loaded: " + error);
     return false;
   }
@@ -163,6 +104,13 @@ std::string Localization::Get(std::string_view key, bool warnIfMissing) {
     engine::Log::Warning("Localization key not found: '" + std::string(key) + "' for language " +
                          (t.current >= 0 ? t.languages[t.current] : std::string("(none)")));
   return std::string(key);
+}
+
+std::optional<std::string> Localization::TextInColumn(std::string_view key, std::size_t column) {
+  const Table& t = State();
+  auto it = t.texts.find(key);
+  if (it == t.texts.end() || column >= t.languages.size() || column >= it->second.size()) return std::nullopt;
+  return it->second[column];
 }
 
 void Localization::Set(std::string_view key, std::string_view value) {

@@ -5,6 +5,7 @@
 // doubled quotes (""). Lookups use the current language; a key the table lacks (or lacks for
 // that language) returns the key itself.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +17,6 @@
 namespace ui {
 
 class Label;
-
-// Reads comma-separated text into rows of fields. Returns false, with a reason, when a quoted
-// field is never closed. Empty lines are skipped; a line may end in "\r\n".
-bool ParseCsv(std::string_view text, std::vector<std::vector<std::string>>& rows, std::string* error = nullptr);
 
 class Localization {
  public:
@@ -36,6 +33,9 @@ class Localization {
   // The text in the current language; the key itself when missing (warned about unless
   // `warnIfMissing` is off). An empty text is returned as it is.
   static std::string Get(std::string_view key, bool warnIfMissing = true);
+  // The text of `key` in the language at that position of knownLanguages(), whatever the
+  // current language; none when the table lacks it.
+  static std::optional<std::string> TextInColumn(std::string_view key, std::size_t column);
   // Adds or replaces one text in the current language (for content made at run time).
   static void Set(std::string_view key, std::string_view value);
   static std::size_t count();

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/ui/localization.h"
+#include "platform/text/csv.h"
 
 namespace server {
 
@@ -124,7 +124,7 @@ std::optional<Json> LocalizationProperty(std::string_view csv, std::int64_t vers
   if (!error) error = &dummy;
   if (csv.size() >= 3 && csv.substr(0, 3) == "\xEF\xBB\xBF") csv.remove_prefix(3);
   std::vector<std::vector<std::string>> rows;
-  if (!ui::ParseCsv(csv, rows, error)) return std::nullopt;
+  if (!text::ParseCsv(csv, rows, error)) return std::nullopt;
   if (rows.empty() || rows[0].empty() || rows[0][0] != "KEY") {
     *error = "the table's first row must begin with \"KEY\"";
     return std::nullopt;

@@ -19,6 +19,9 @@ namespace dm = Game::Backend::DataModels;
 
 class ModelsTest : public testsupport::WorldTest {
  protected:
+  // The lookups as the composition root puts them in place, with no catalogue in them yet.
+  ModelsTest() { engine::Service<dm::DefinitionLookup>::Emplace(); }
+
   engine::LogCapture log_;
 
   bool HasError(std::string_view part) const { return log_.Contains(engine::LogLevel::Error, part); }

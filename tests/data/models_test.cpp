@@ -553,12 +553,9 @@ TEST_F(ModelsTest, TheCardUpgradeReplyAppliesDeckBalanceAndDefinition) {
   backend::Reply reply;
   reply.scriptData = Doc(R"({"deck": {"selectedDeck": 0, "allCards": [{"cardID": 3, "amount": 2}], "decks": [],
       "levels": [{"cardID": 3, "level": 3}]}, "balance": {"gold": 450, "diamond": 20}})");
-  std::vector<int> improved;
-  LocalGameData::DeckData().OnCardImproved.Add([&](int id) { improved.push_back(id); });
   bool called = false;
   ASSERT_TRUE(LocalGameData::DeckData().OnImproveCardReply(3, reply, [&] { called = true; }));
   EXPECT_TRUE(called);
-  EXPECT_EQ(improved, std::vector<int>{3});
   EXPECT_EQ(catalogue_.levels[3], 3);
   EXPECT_EQ(LocalGameData::CurrencyData().Gold(), 450);
 

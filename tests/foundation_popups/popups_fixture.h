@@ -4,14 +4,15 @@
 
 #include <string>
 
-#include "data/local_game_data.h"
+#include "foundation/foundation_hooks.h"
 #include "foundation/popups/modals.h"
 #include "foundation/popups/popup_modal.h"
 #include "foundation/popups/popup_templates.h"
 #include "foundation/popups/popup_tooltip.h"
 #include "foundation/text/localization_manager.h"
 #include "foundation/text/shipped_localization.h"
-#include "platform/backend/document.h"
+#include "foundation/services/service_popups.h"
+#include "platform/engine/services.h"
 #include "platform/services/audio.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -20,6 +21,12 @@ namespace popupstest {
 class PopupTest : public uitest::UiTest {
  protected:
   PopupTest() {
+    // What the composition root puts in place: the player's balance (here the fixture's own) and
+    // the bundle the popup service plugs itself into.
+    engine::Service<FoundationHooks>::Emplace().balance = [this](Currency c) {
+      return c == Currency::Gold ? gold_ : c == Currency::Diamond ? diamond_ : 0;
+    };
+    engine::Service<ServicePopups>::Emplace();
     RegisterPopupTemplates();
     EXPECT_TRUE(LoadShippedLocalization());
     ui::Localization::SetLanguage("English");
@@ -46,12 +53,12 @@ class PopupTest : public uitest::UiTest {
   }
   static bool Shown(engine::GameObject* go) { return go && go->activeInHierarchy(); }
 
-  static void SetBalance(int gold, int diamond) {
-    backend::Document data;
-    data.Set("balance", *backend::Document::Parse("{\"gold\": " + std::to_string(gold) + ", \"diamond\": " +
-                                 std::to_string(diamond) + "}"));
-    ASSERT_TRUE(Game::Backend::LocalGameData::CurrencyData().FromBackendData("balance", data));
+  void SetBalance(int gold, int diamond) {
+    gold_ = gold;
+    diamond_ = diamond;
   }
+  int gold_ = 0;
+  int diamond_ = 0;
 
   // The last one-shot on the effects source: its clip and its volume.
   static std::pair<std::string, float> LastOneShot() {

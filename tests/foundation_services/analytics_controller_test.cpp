@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "foundation/services/analytics/analytics_controller.h"
+#include "platform/backend/client.h"
+#include "platform/engine/services.h"
 #include "platform/services/analytics_service.h"
+#include "platform/ui/localization.h"
 #include "tests/support/world_fixture.h"
 
 namespace foundationservicestest {
@@ -19,19 +22,16 @@ class AnalyticsTest : public testsupport::WorldTest {
  protected:
   AnalyticsTest() { Wire(); }
 
-  // What the backend login, the player data and the localisation table provide.
+  // What the backend login, the player data and the localisation table provide. The player reads
+  // German, but reports name heroes and cards in the table's first column.
   void Wire() {
-    auto& inputs = AnalyticsController::Inputs();
-    inputs.backendApiKey = [this] { return apiKey; };
-    inputs.testEnvironmentApiKey = "test12345678";
-    inputs.backendPreview = [this] { return preview; };
-    inputs.userId = [] { return std::string("user-42"); };
-    inputs.firstLanguageText = [](const std::string& key) -> std::optional<std::string> {
-      static const std::map<std::string, std::string> table{{"char12_name", "Knight"}, {"card7_name", "Fireball"}};
-      auto it = table.find(key);
-      if (it == table.end()) return std::nullopt;
-      return it->second;
-    };
+    engine::Service<AnalyticsInputs>::Emplace().userId = [] { return std::string("user-42"); };
+    auto& backendSettings = backend::Client::Current().settings();
+    backendSettings.apiKey = apiKey;
+    backendSettings.testEnvironmentApiKey = "test12345678";
+    backendSettings.previewBuild = preview;
+    ui::Localization::LoadCSV("KEY,English,German\nchar12_name,Knight,Ritter\ncard7_name,Fireball,Feuerball\n");
+    ui::Localization::SetLanguage("German");
   }
   // Lets the worker threads answer and their answers reach the main thread.
   void Settle() {
@@ -160,9 +160,9 @@ TEST_F(AnalyticsTest, TheTestEnvironmentAndPreviewBuildsSendNothing) {
   for (const Case& c : {Case{"test key", "test12345678", false}, Case{"preview", "live12345678", true}}) {
     SCOPED_TRACE(c.what);
     Relaunch();
-    Wire();
     apiKey = c.key;
     preview = c.preview;
+    Wire();
     Start();
     AnalyticsController::TrackOpenStore();
     EXPECT_FALSE(Controller().hasInitialized);

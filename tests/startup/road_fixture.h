@@ -27,7 +27,8 @@
 #include "server/backend/handlers.h"
 #include "server/backend/player_store.h"
 #include "server/backend/service.h"
-#include "startup/game_setup.h"
+#include "app/zunt/composition_root.h"
+#include "startup/scenes.h"
 #include "startup/scene_loader.h"
 #include "tests/support/world_fixture.h"
 
@@ -101,7 +102,7 @@ class RoadTest : public testsupport::WorldTest {
   // Installs the game in the current world; `endpoint` wraps or shares a service.
   void Start(std::shared_ptr<backend::Endpoint> endpoint = nullptr) {
     trace_ = std::make_unique<engine::LogCapture>();
-    startup::Options options;
+    zunt::Options options;
     options.splashSeconds = 0.5f;
     options.endpoint = std::move(endpoint);
     options.databasePath = DatabasePath();
@@ -109,7 +110,7 @@ class RoadTest : public testsupport::WorldTest {
       printed_.push_back(line);
       if (line == "scene MainScreen") userAtMainScreen_ = LocalGameData::GeneralData().UserID();
     };
-    setup_ = std::make_unique<startup::GameSetup>(options);
+    setup_ = std::make_unique<zunt::CompositionRoot>(options);
     ASSERT_TRUE(setup_->Install());
   }
 
@@ -160,7 +161,7 @@ class RoadTest : public testsupport::WorldTest {
   }
 
   std::unique_ptr<engine::LogCapture> trace_;
-  std::unique_ptr<startup::GameSetup> setup_;
+  std::unique_ptr<zunt::CompositionRoot> setup_;
   std::vector<std::string> printed_;
   std::string userAtMainScreen_;  // the player the models held when the main screen last opened
 };

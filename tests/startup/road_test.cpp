@@ -137,10 +137,10 @@ class RecoveryTest : public RoadTest {
     auto other = std::make_unique<engine::World>(testsupport::TestSettings(otherDir.path(), "other"));
     {
       engine::World::Scope scope(*other);
-      startup::Options options;
+      zunt::Options options;
       options.splashSeconds = 0.5f;
       options.endpoint = service_;
-      startup::GameSetup otherSetup(options);
+      zunt::CompositionRoot otherSetup(options);
       ASSERT_TRUE(otherSetup.Install());
       ASSERT_TRUE(other->StepUntil([] { return ActiveScene() == "MainScreen"; }, 1200, 0.05));
       otherUser_ = LocalGameData::GeneralData().UserID();

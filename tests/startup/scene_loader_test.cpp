@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/engine.h"
-#include "startup/game_setup.h"
+#include "app/zunt/composition_root.h"
+#include "startup/scenes.h"
 #include "startup/scene_loader.h"
 #include "tests/support/world_fixture.h"
 
@@ -80,7 +81,7 @@ TEST(ParseAddressTest, ReadsHostAndPortAndRefusesTheRest) {
   for (const auto& c : cases) {
     std::string host = "unchanged";
     int port = -7;
-    EXPECT_EQ(startup::ParseAddress(c.text, host, port), c.ok) << c.text;
+    EXPECT_EQ(zunt::ParseAddress(c.text, host, port), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(host, c.host) << c.text;
       EXPECT_EQ(port, c.port) << c.text;

@@ -8,7 +8,8 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 #include "platform/window/window.h"
-#include "startup/game_setup.h"
+#include "app/zunt/composition_root.h"
+#include "startup/scenes.h"
 #include "tests/support/world_fixture.h"
 #include "tests/window/xvfb.h"
 
@@ -26,10 +27,10 @@ class RoadWindowTest : public ::testing::Test {
     win_ = OpenTestWindow(*world_, &why);
     ASSERT_TRUE(win_) << why;
     engine::World::Scope scope(*world_);
-    startup::Options options;
+    zunt::Options options;
     options.splashSeconds = 0.2f;
     options.print = [this](const std::string& line) { lines_.push_back(line); };
-    game_ = std::make_unique<startup::GameSetup>(options);
+    game_ = std::make_unique<zunt::CompositionRoot>(options);
     ASSERT_TRUE(game_->Install());
   }
   void TearDown() override {
@@ -73,7 +74,7 @@ class RoadWindowTest : public ::testing::Test {
   testsupport::TempDir dir_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<window::Window> win_;
-  std::unique_ptr<startup::GameSetup> game_;
+  std::unique_ptr<zunt::CompositionRoot> game_;
   std::vector<std::string> lines_;
 };
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/backend/client.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/services/analytics_service.h"
+#include "platform/ui/localization.h"
 
 using services::AnalyticsService;
 using services::DependencyStatus;
@@ -52,7 +54,7 @@ std::string Upper(std::string text) {
 }
 }  // namespace
 
-AnalyticsInputs& AnalyticsController::Inputs() { return engine::WorldStatic<AnalyticsInputs>::Get(); }
+AnalyticsInputs& AnalyticsController::Inputs() { return engine::Service<AnalyticsInputs>::Get(); }
 
 void AnalyticsController::Init() {
   if (auto* controller = Instance()) controller->InitAnalytics();
@@ -60,11 +62,11 @@ void AnalyticsController::Init() {
 
 void AnalyticsController::InitAnalytics() {
   if (engine::Application::platform() == engine::RuntimePlatform::Editor) return;
-  const auto& inputs = Inputs();
-  if (inputs.backendApiKey && !inputs.testEnvironmentApiKey.empty() &&
-      inputs.backendApiKey() == inputs.testEnvironmentApiKey)
+  // The backend environment decides: the test environment and preview builds report nothing.
+  const auto& backendSettings = backend::Client::Current().settings();
+  if (!backendSettings.testEnvironmentApiKey.empty() && backendSettings.apiKey == backendSettings.testEnvironmentApiKey)
     return;
-  if (inputs.backendPreview && inputs.backendPreview()) return;
+  if (backendSettings.previewBuild) return;
   if (hasInitialized) return;
   hasInitialized = true;
   services::PushMessaging::TokenReceived().Add([this](const std::string& t) { OnTokenReceived(t); }, this);
@@ -139,8 +141,8 @@ void AnalyticsController::TrackEvent(const std::string& eventName, const std::st
 }
 
 std::string AnalyticsController::FirstLanguageText(const std::string& key) {
-  const auto& lookup = Inputs().firstLanguageText;
-  if (auto text = lookup ? lookup(key) : std::nullopt) return *text;
+  // The first column whatever the player reads, so reports name heroes and cards alike.
+  if (auto text = ui::Localization::TextInColumn(key, 0)) return *text;
   // A caller error; the event still goes out, named by the key, rather than being lost.
   engine::Log::Error("AnalyticsController: no localisation text for the key " + key);
   return key;

@@ -9,22 +9,22 @@
 // touched on the main thread and an event is never let through half set up.
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "foundation/services/analytics/match_enums.h"
 #include "foundation/singleton/singleton.h"
+#include "platform/engine/services.h"
 #include "platform/services/settings.h"
 
-// Where the controller reads what belongs to other parts of the game. The backend login, the
-// player data and the localisation table fill these in; while one is missing it reads as empty.
+// What the controller reads of the player's data, which sits above it. The composition root puts
+// it in place; the backend environment (API key, preview flag) and the localisation table are
+// read from the platform directly.
 struct AnalyticsInputs {
-  std::function<std::string()> backendApiKey;  // the backend client's configured key
-  std::string testEnvironmentApiKey;           // the test environment's key (a setting)
-  std::function<bool()> backendPreview;        // the backend client's preview-build flag
-  std::function<std::string()> userId;         // the player's user id
-  // A text of the localisation table in its first language column; none for a missing key.
-  std::function<std::optional<std::string>(const std::string& key)> firstLanguageText;
+  static constexpr const char* kServiceName = "AnalyticsInputs";
+
+  std::function<std::string()> userId;  // the player's user id
+
+  engine::HookList Hooks() const { return {{"userId", bool(userId)}}; }
 };
 
 class AnalyticsController : public com::qor::standards::Singleton<AnalyticsController> {

@@ -1,5 +1,6 @@
 #pragma once
-// The currencies of credits, debits and prices.
+// The currencies of credits, debits and prices: the models credit and debit them, the payment
+// dialog checks a price against them.
 
 namespace Game::Backend::DataModels {
 

@@ -1,14 +1,14 @@
 #pragma once
-// Puts the whole game into a world: its scenes and templates, the backend (the service embedded
-// in the process, with its database in the data folder, or a remote `zunt-server`), the
-// real-time transport (offline one-player rooms unless a relay is named) and the start of the
-// road at the splash.
+// The composition root: the one place that knows every part of the game and wires them into a
+// world. Lower parts reach higher ones only through the hook bundles and scene extensions set
+// here; at the end of the wiring every hook left empty is logged by name, so the list of what is
+// not built yet is visible in every run.
 //
 //   engine::World world(settings);
 //   engine::World::Scope scope(world);
-//   startup::Options options;
+//   zunt::Options options;
 //   options.print = [](const std::string& line) { std::puts(line.c_str()); };
-//   startup::GameSetup game(options);  // kept as long as the world runs
+//   zunt::CompositionRoot game(options);  // kept as long as the world runs
 //   if (!game.Install()) return 1;
 //   // ...step the world...
 
@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend/endpoint.h"
 #include "platform/backend/transport.h"
@@ -28,7 +29,7 @@ namespace server {
 class BackendService;
 }
 
-namespace startup {
+namespace zunt {
 
 struct Options {
   // The backend. A port above 0 points the client at a `zunt-server`; otherwise the service runs
@@ -52,32 +53,44 @@ struct Options {
   std::function<void(const std::string& line)> print;
 };
 
-class GameSetup {
+class CompositionRoot {
  public:
-  explicit GameSetup(Options options);
-  ~GameSetup();
-  GameSetup(const GameSetup&) = delete;
-  GameSetup& operator=(const GameSetup&) = delete;
+  explicit CompositionRoot(Options options);
+  ~CompositionRoot();
+  CompositionRoot(const CompositionRoot&) = delete;
+  CompositionRoot& operator=(const CompositionRoot&) = delete;
 
-  // In the current world: registers everything, installs the transports and loads the splash.
-  // False (with `error` filled and logged) when the embedded backend cannot be opened.
+  // In the current world: puts every service and hook in place, registers the scenes, templates
+  // and scene extensions, installs the transports and loads the splash. False (with `error`
+  // filled and logged) when the embedded backend cannot be opened.
   bool Install(std::string* error = nullptr);
+
+  // The hooks this wiring left empty, "Bundle.hook" each, in wiring order.
+  const std::vector<std::string>& EmptyHooks() const { return m_emptyHooks; }
 
   // The embedded service and its transport, when the backend runs in the process.
   std::shared_ptr<server::BackendService> service() const { return m_service; }
   std::shared_ptr<backend::EmbeddedTransport> embeddedTransport() const { return m_embedded; }
 
  private:
+  bool InstallBackend(std::string* error);
+  void InstallRealtime();
+  void EmplaceServices();
+  void WireFoundation();
+  void WireData();
+  void WireStartup();
+  void WireTutorial();
+  void RegisterSceneExtensions();
   void InstallAdNotices();
+  void LogEmptyHooks();
+
   Options m_options;
   std::shared_ptr<server::BackendService> m_service;
   std::shared_ptr<backend::EmbeddedTransport> m_embedded;
+  std::vector<std::string> m_emptyHooks;
 };
 
 // Reads "HOST:PORT" (a port from 1 to 65535), as the game's options name a server or a relay.
 bool ParseAddress(std::string_view text, std::string& host, int& port);
 
-// The line the road prints for the player on the main screen.
-std::string PlayerLine();
-
-}  // namespace startup
+}  // namespace zunt

@@ -1,0 +1,266 @@
+#include "app/zunt/composition_root.h"
+
+#include <httplib.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "battle/definitions/definition_templates.h"
+#include "data/catalogue/cached_resources.h"
+#include "data/connection/connection_hooks.h"
+#include "data/constants/zunt_url.h"
+#include "data/definitions.h"
+#include "data/local_game_data.h"
+#include "data/localization/language_setup.h"
+#include "foundation/foundation_hooks.h"
+#include "foundation/popups/modals.h"
+#include "foundation/popups/popup_templates.h"
+#include "foundation/services/analytics/analytics_controller.h"
+#include "foundation/services/service_popups.h"
+#include "foundation/text/shipped_localization.h"
+#include "match/connection/realtime_connection.h"
+#include "platform/backend/client.h"
+#include "platform/backend/http_transport.h"
+#include "platform/backend/protocol.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/services.h"
+#include "platform/realtime/network.h"
+#include "platform/services/ad_notice.h"
+#include "server/backend/ad_notice.h"
+#include "server/backend/service.h"
+#include "startup/scene_loader.h"
+#include "startup/scenes.h"
+#include "startup/social_login.h"
+#include "startup/splash_behaviour.h"
+#include "startup/startup_hooks.h"
+#include "tutorial/tutorial_scripts.h"
+
+namespace zunt {
+
+using Game::Backend::ConnectionHooks;
+using Game::Backend::LocalGameData;
+using Game::Backend::DataModels::Currency;
+using Game::Backend::DataModels::DefinitionLookup;
+using startup::StartupHooks;
+
+bool ParseAddress(std::string_view text, std::string& host, int& port) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0 || colon + 1 == text.size()) return false;
+  long value = 0;
+  for (char c : text.substr(colon + 1)) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+    if (value > 65535) return false;
+  }
+  if (value == 0) return false;
+  host = std::string(text.substr(0, colon));
+  port = static_cast<int>(value);
+  return true;
+}
+
+CompositionRoot::CompositionRoot(Options options) : m_options(std::move(options)) {}
+
+CompositionRoot::~CompositionRoot() = default;
+
+bool CompositionRoot::Install(std::string* error) {
+  std::string dummy;
+  if (!error) error = &dummy;
+  // The backend first: without it there is no road to walk.
+  if (!InstallBackend(error)) return false;
+  InstallRealtime();
+
+  EmplaceServices();
+  WireFoundation();
+  WireData();
+  WireStartup();
+  WireTutorial();
+  RegisterSceneExtensions();
+  InstallAdNotices();
+  LogEmptyHooks();
+
+  // The router sees every scene load from the first one on, so the previous scene is known at
+  // once.
+  SceneLoader::Instance();
+  engine::SceneManager::LoadScene(0);
+  return true;
+}
+
+// ---- transports -------------------------------------------------------------------------------
+
+bool CompositionRoot::InstallBackend(std::string* error) {
+  auto& client = backend::Client::Current();
+  if (m_options.backendPort > 0) {
+    backend::HttpTransportOptions http;
+    http.host = m_options.backendHost;
+    http.port = m_options.backendPort;
+    client.SetTransport(std::make_shared<backend::HttpTransport>(http));
+    return true;
+  }
+  std::shared_ptr<backend::Endpoint> endpoint = m_options.endpoint;
+  if (!endpoint) {
+    server::ServiceOptions service;
+    service.databasePath = m_options.databasePath.empty()
+                               ? engine::Application::persistentDataPath() + "/backend.sqlite"
+                               : m_options.databasePath;
+    if (!m_options.contentFolder.empty()) service.contentFolder = m_options.contentFolder;
+    m_service = server::BackendService::Open(std::move(service), error);
+    if (!m_service) {
+      engine::Log::Error("The game cannot start its backend: " + *error);
+      return false;
+    }
+    endpoint = m_service;
+  }
+  m_embedded = std::make_shared<backend::EmbeddedTransport>(endpoint);
+  client.SetTransport(m_embedded);
+  return true;
+}
+
+void CompositionRoot::InstallRealtime() {
+  if (m_options.relayPort > 0)
+    realtime::Network::UseServer(m_options.relayHost, m_options.relayPort);
+  else if (m_options.inProcessRelay)
+    realtime::Network::UseInProcessRelay(*m_options.inProcessRelay);
+  else
+    realtime::Network::SetOfflineMode(true);
+}
+
+void CompositionRoot::InstallAdNotices() {
+  // The rewarded-video networks tell the backend themselves that a view finished; the game's
+  // stand-ins do it here: straight to the service in the process, or, like a real network,
+  // signed over HTTP to a zunt-server.
+  if (m_service) {
+    std::weak_ptr<server::BackendService> service = m_service;
+    services::AdNotices::SetFinishedViewHook([service](const services::FinishedView& view) {
+      if (auto s = service.lock()) {
+        if (!s->RecordFinishedView(backend::Client::Current().userId(), view.network, view.viewId))
+          engine::Log::Warning("The backend did not record the finished view " + view.viewId);
+      }
+    });
+    return;
+  }
+  if (m_options.backendPort <= 0) return;
+  const char* key = std::getenv("ZUNT_AD_NOTICE_KEY");
+  if (!key || !*key) {
+    engine::Log::Warning("No ZUNT_AD_NOTICE_KEY: finished rewarded views are not reported to the backend");
+    return;
+  }
+  const std::string secret = key;
+  const std::string host = m_options.backendHost;
+  const int port = m_options.backendPort;
+  services::AdNotices::SetFinishedViewHook([secret, host, port](const services::FinishedView& view) {
+    server::AdNotice notice{backend::Client::Current().userId(), view.network, view.placement, view.viewId, ""};
+    std::string body = server::SignedAdNotice(secret, notice);
+    // Off the main thread: the notice is the network's, and nothing in the game waits for it.
+    std::thread([host, port, body = std::move(body)] {
+      httplib::Client http(host, port);
+      http.set_connection_timeout(5);
+      http.Post(backend::protocol::kAdNoticePath, body, "application/json");
+    }).detach();
+  });
+}
+
+// ---- services and hooks -----------------------------------------------------------------------
+
+void CompositionRoot::EmplaceServices() {
+  engine::Service<FoundationHooks>::Emplace();
+  engine::Service<ServicePopups>::Emplace();
+  engine::Service<AnalyticsInputs>::Emplace();
+  engine::Service<DefinitionLookup>::Emplace();
+  engine::Service<ConnectionHooks>::Emplace();
+  engine::Service<StartupHooks>::Emplace();
+  engine::Service<TutorialScripts>::Emplace();
+}
+
+void CompositionRoot::WireFoundation() {
+  // Texts first, in the language the player chose last time, so the splash already reads in it.
+  LoadShippedLocalization();
+  Game::Localization::ApplySavedLanguage();
+  RegisterPopupTemplates();
+  Modals::InstallServiceHooks();
+
+  auto& foundation = FoundationHooks::Get();
+  foundation.balance = [](Currency currency) {
+    const auto& money = LocalGameData::CurrencyData();
+    switch (currency) {
+      case Currency::Gold: return money.Gold();
+      case Currency::Diamond: return money.Diamond();
+      case Currency::HeroExp: return money.HeroExp();
+      case Currency::PlayerExp: return money.PlayerExp();
+      case Currency::Money: return 0;
+    }
+    return 0;
+  };
+  foundation.storeUrl = [] { return ZuntURL::GetStoreURL(); };
+
+  AnalyticsController::Inputs().userId = [] { return LocalGameData::GeneralData().UserID(); };
+}
+
+void CompositionRoot::WireData() {
+  RegisterDefinitionTemplates(m_options.contentFolder.empty() ? DefinitionContentFolder() : m_options.contentFolder);
+  CachedResources::InstallLookup();
+
+  auto& hooks = ConnectionHooks::Get();
+  hooks.heroCount = [] { return static_cast<int>(CachedResources::GetCachedHeroes().size()); };
+  hooks.refreshHero = [](int i) {
+    const auto& heroes = CachedResources::GetCachedHeroes();
+    if (i < 0 || static_cast<std::size_t>(i) >= heroes.size()) return;
+    if (auto* hero = heroes.at(static_cast<std::size_t>(i)).second.Get()) hero->Refresh();
+  };
+  hooks.cardCount = [] { return static_cast<int>(CachedResources::GetCachedCards().size()); };
+  hooks.refreshCard = [](int i) {
+    const auto& cards = CachedResources::GetCachedCards();
+    if (i < 0 || static_cast<std::size_t>(i) >= cards.size()) return;
+    if (auto* card = cards.at(static_cast<std::size_t>(i)).second.Get()) card->Refresh();
+  };
+  hooks.socialLogin = std::make_shared<startup::PlatformSocialLogin>();
+  hooks.trackPlayerGender = [](const std::string& gender) { AnalyticsController::TrackPlayerGender(gender); };
+}
+
+void CompositionRoot::WireStartup() {
+  auto& hooks = StartupHooks::Get();
+  hooks.createTutorialRoom = [] {
+    if (auto* connection = engine::Object::FindObjectOfType<RealtimeConnection>()) connection->CreateTutorialRoom();
+  };
+  if (auto print = m_options.print) {
+    hooks.onMainScreen = [print] { print(startup::PlayerLine()); };
+    engine::SceneManager::sceneLoaded().Add([print](engine::Scene& scene) { print("scene " + scene.name()); });
+  }
+  startup::RegisterScenes();
+}
+
+void CompositionRoot::WireTutorial() {
+  // The part scripts and the screens' tutorial handlers come with the tutorial's screens; until
+  // then the parts run no script and show in the list of empty hooks.
+}
+
+void CompositionRoot::RegisterSceneExtensions() {
+  const float splashSeconds = m_options.splashSeconds;
+  engine::SceneManager::AddSceneExtension("Splash", [splashSeconds](engine::Scene& scene) {
+    if (auto* splash = scene.Exposed("Splash"))
+      if (auto* timer = splash->GetComponent<SplashTimer>()) timer->duration = splashSeconds;
+  });
+  // The real-time connection belongs to the match, above the start-up screens that need it up.
+  for (const char* name : {SceneLoader::sceneLoading, SceneLoader::sceneMainScreen})
+    engine::SceneManager::AddSceneExtension(name, [](engine::Scene&) {
+      engine::GameObject::Create("RealtimeConnection").AddComponent<RealtimeConnection>();
+    });
+}
+
+void CompositionRoot::LogEmptyHooks() {
+  m_emptyHooks.clear();
+  auto collect = [this](const char* bundle, const engine::HookList& hooks) {
+    for (const auto& h : hooks)
+      if (!h.set) m_emptyHooks.push_back(std::string(bundle) + "." + h.name);
+  };
+  collect(FoundationHooks::kServiceName, FoundationHooks::Get().Hooks());
+  collect(ServicePopups::kServiceName, ServicePopups::Get().Hooks());
+  collect(AnalyticsInputs::kServiceName, AnalyticsController::Inputs().Hooks());
+  collect(DefinitionLookup::kServiceName, DefinitionLookup::Get().Hooks());
+  collect(ConnectionHooks::kServiceName, ConnectionHooks::Get().Hooks());
+  collect(StartupHooks::kServiceName, StartupHooks::Get().Hooks());
+  collect(TutorialScripts::kServiceName, TutorialScripts::Get().Hooks());
+  collect("AdNotices", {{"finishedView", services::AdNotices::HasFinishedViewHook()}});
+  for (const auto& name : m_emptyHooks) engine::Log::Info("Hook left empty: " + name);
+}
+
+}  // namespace zunt
