@@ -16,6 +16,7 @@
 #include "foundation/popups/modals.h"
 #include "foundation/popups/popup_templates.h"
 #include "foundation/services/analytics/analytics_controller.h"
+#include "foundation/services/games/game_service_ids.h"
 #include "foundation/services/service_popups.h"
 #include "foundation/text/shipped_localization.h"
 #include "match/connection/realtime_connection.h"
@@ -59,6 +60,10 @@ bool ParseAddress(std::string_view text, std::string& host, int& port) {
 }
 
 CompositionRoot::CompositionRoot(Options options) : m_options(std::move(options)) {}
+
+std::string CompositionRoot::ContentFolder() const {
+  return m_options.contentFolder.empty() ? engine::ContentFolder() : m_options.contentFolder;
+}
 
 CompositionRoot::~CompositionRoot() = default;
 
@@ -169,6 +174,7 @@ void CompositionRoot::EmplaceServices() {
   engine::Service<ConnectionHooks>::Emplace();
   engine::Service<StartupHooks>::Emplace();
   engine::Service<TutorialScripts>::Emplace();
+  engine::Service<GameServiceIds>::Emplace();
 }
 
 void CompositionRoot::WireFoundation() {
@@ -177,6 +183,7 @@ void CompositionRoot::WireFoundation() {
   Game::Localization::ApplySavedLanguage();
   RegisterPopupTemplates();
   Modals::InstallServiceHooks();
+  GameServiceIds::Get().Load(ContentFolder() + "/games_service.json");
 
   auto& foundation = FoundationHooks::Get();
   foundation.balance = [](Currency currency) {
@@ -196,7 +203,7 @@ void CompositionRoot::WireFoundation() {
 }
 
 void CompositionRoot::WireData() {
-  RegisterDefinitionTemplates(m_options.contentFolder.empty() ? DefinitionContentFolder() : m_options.contentFolder);
+  RegisterDefinitionTemplates(ContentFolder());
   CachedResources::InstallLookup();
 
   auto& hooks = ConnectionHooks::Get();

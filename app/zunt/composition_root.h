@@ -73,6 +73,7 @@ class CompositionRoot {
   std::shared_ptr<backend::EmbeddedTransport> embeddedTransport() const { return m_embedded; }
 
  private:
+  std::string ContentFolder() const;
   bool InstallBackend(std::string* error);
   void InstallRealtime();
   void EmplaceServices();

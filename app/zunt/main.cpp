@@ -161,7 +161,6 @@ int main(int argc, char** argv) {
   {
     engine::World::Scope scope(world);
     engine::Screen::SetSize(options.width, options.height);
-    ui::Screen::SetSize(options.width, options.height);
   }
   // Declared after the world, so it goes first: it is tied to the world's draw event.
   std::unique_ptr<window::Window> window = std::move(win);

@@ -256,8 +256,8 @@ std::string SystemInfo::deviceModel() { return World::Current().settings().devic
 int Screen::width() { return In().screenWidth; }
 int Screen::height() { return In().screenHeight; }
 void Screen::SetSize(int width, int height) {
-  In().screenWidth = width;
-  In().screenHeight = height;
+  In().screenWidth = std::max(1, width);
+  In().screenHeight = std::max(1, height);
 }
 int Screen::sleepTimeout() { return In().sleepTimeout; }
 void Screen::SetSleepTimeout(int seconds) { In().sleepTimeout = seconds; }

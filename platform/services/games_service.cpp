@@ -136,7 +136,7 @@ void GamesService::ReportProgress(const std::string& achievementId, double progr
   auto& state = State();
   ++state.calls;
   const auto& games = Settings().games;
-  if (!state.authenticated || !games.reportsSucceed || !Listed(games.AchievementIds(), achievementId) ||
+  if (!state.authenticated || !games.reportsSucceed || !Listed(games.achievementIds, achievementId) ||
       !std::isfinite(progress)) {
     Answer(std::move(done), false);
     return;
@@ -153,7 +153,7 @@ void GamesService::ReportScore(std::int64_t score, const std::string& leaderboar
   auto& state = State();
   ++state.calls;
   const auto& games = Settings().games;
-  if (!state.authenticated || !games.reportsSucceed || !Listed(games.LeaderboardIds(), leaderboardId)) {
+  if (!state.authenticated || !games.reportsSucceed || !Listed(games.leaderboardIds, leaderboardId)) {
     Answer(std::move(done), false);
     return;
   }

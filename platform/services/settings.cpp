@@ -4,19 +4,6 @@
 
 namespace services {
 
-std::vector<std::string> GamesSettings::AchievementIds() const {
-  return {achievementFirstVictory, achievementTenVictories, achievementFiftyVictories,
-          achievementRank10,       achievementRank20,       achievementRank30,
-          achievementRank40,       achievementRank50,       achievementGold1000,
-          achievementGold3000,     achievementGold5000,     achievementAllWinRewards,
-          achievementLegendaryHero, achievementLegendaryCard};
-}
-
-std::vector<std::string> GamesSettings::LeaderboardIds() const {
-  return {leaderboardVictories, leaderboardMaxRankAmount, leaderboardRank, leaderboardHeroes,
-          leaderboardCards};
-}
-
 ServiceSettings& Settings() { return engine::WorldStatic<ServiceSettings>::Get(); }
 
 const char* ToString(DependencyStatus status) {

@@ -38,38 +38,18 @@ struct AdSettings {
   std::string rewardType = "reward";
 };
 
-// The games service's achievements and leaderboards, by what the game reports to them.
+// The games service as its console is set up: the sign-in client and the achievement and
+// leaderboard ids it knows (a report to any other id fails). The game puts its own ids in from
+// its content when it starts.
 struct GamesSettings {
   std::string signInClientId = "000000000000-games.client";
-
-  std::string achievementFirstVictory = "achievement_first_victory";
-  std::string achievementTenVictories = "achievement_ten_victories";
-  std::string achievementFiftyVictories = "achievement_fifty_victories";
-  std::string achievementRank10 = "achievement_rank_10";
-  std::string achievementRank20 = "achievement_rank_20";
-  std::string achievementRank30 = "achievement_rank_30";
-  std::string achievementRank40 = "achievement_rank_40";
-  std::string achievementRank50 = "achievement_rank_50";
-  std::string achievementGold1000 = "achievement_gold_1000";
-  std::string achievementGold3000 = "achievement_gold_3000";
-  std::string achievementGold5000 = "achievement_gold_5000";
-  std::string achievementAllWinRewards = "achievement_all_win_rewards";
-  std::string achievementLegendaryHero = "achievement_legendary_hero";
-  std::string achievementLegendaryCard = "achievement_legendary_card";
-
-  std::string leaderboardVictories = "leaderboard_victories";
-  std::string leaderboardMaxRankAmount = "leaderboard_max_rank_amount";
-  std::string leaderboardRank = "leaderboard_rank";
-  std::string leaderboardHeroes = "leaderboard_heroes";
-  std::string leaderboardCards = "leaderboard_cards";
+  std::vector<std::string> achievementIds;
+  std::vector<std::string> leaderboardIds;
 
   // Stand-in behaviour.
   bool signInSucceeds = true;
   bool reportsSucceed = true;
   std::string recordFileName = "games_service.json";
-
-  std::vector<std::string> AchievementIds() const;
-  std::vector<std::string> LeaderboardIds() const;
 };
 
 enum class DependencyStatus { Available, UnavailableMissing, UnavailableUpdateRequired, UnavailableOther };

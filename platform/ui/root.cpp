@@ -2,27 +2,20 @@
 
 #include <algorithm>
 
+#include "platform/engine/display.h"
 #include "platform/engine/world.h"
 
 namespace ui {
 
 namespace {
-struct ScreenState {
-  int width = 1280;
-  int height = 720;
-};
 struct RootList {
   std::vector<engine::Handle<Root>> roots;
 };
-ScreenState& ScreenNow() { return engine::WorldStatic<ScreenState>::Get(); }
 }  // namespace
 
-int Screen::width() { return ScreenNow().width; }
-int Screen::height() { return ScreenNow().height; }
-void Screen::SetSize(int w, int h) {
-  ScreenNow().width = std::max(1, w);
-  ScreenNow().height = std::max(1, h);
-}
+// The engine's screen is the one size; the interface only reads it.
+int Screen::width() { return engine::Screen::width(); }
+int Screen::height() { return engine::Screen::height(); }
 float Screen::worldPerPixel() { return 2.f / static_cast<float>(height()); }
 
 Vector3 Screen::ScreenToWorld(Vector2 s) {

@@ -13,10 +13,10 @@ namespace ui {
 
 class Screen {
  public:
-  // The screen's size in pixels (1280 x 720 until a window or a test sets it).
+  // The screen's size in pixels: the engine's (engine::Screen::SetSize), 1280 x 720 until a
+  // window or a test sets it.
   static int width();
   static int height();
-  static void SetSize(int width, int height);
   // A screen point to the interface plane (z = 0) and back.
   static Vector3 ScreenToWorld(Vector2 screen);
   static Vector2 WorldToScreen(Vector3 world);

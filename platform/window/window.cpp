@@ -119,7 +119,6 @@ void Window::UpdateSizes() {
   if (!m_world) return;
   engine::World::Scope scope(*m_world);
   engine::Screen::SetSize(m_outputWidth, m_outputHeight);
-  ui::Screen::SetSize(m_outputWidth, m_outputHeight);
 }
 
 bool Window::PumpEvents() {

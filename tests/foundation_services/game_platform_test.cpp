@@ -5,9 +5,11 @@
 
 #include "foundation/services/games/facebook_manager.h"
 #include "foundation/services/games/game_platform.h"
+#include "foundation/services/games/game_service_ids.h"
 #include "foundation/services/games/qor_urls.h"
 #include "platform/services/games_service.h"
 #include "platform/services/settings.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/world_fixture.h"
 
 namespace foundationservicestest {
@@ -19,6 +21,9 @@ using services::Settings;
 
 class GamePlatformTest : public testsupport::WorldTest {
  protected:
+  // The game's ids, from the content the game ships, registered as the composition root does.
+  GamePlatformTest() { EXPECT_TRUE(engine::Service<GameServiceIds>::Emplace().Load(ContentIds())); }
+  static std::string ContentIds() { return engine::ContentFolder() + "/games_service.json"; }
   // The main screen's first visit: the instance is made and signs in by itself.
   bool SignIn() {
     auto* platform = GamePlatform::Instance();
@@ -32,7 +37,7 @@ class GamePlatformTest : public testsupport::WorldTest {
     p.autoInit = false;
     return p;
   }
-  const services::GamesSettings& ids() { return Settings().games; }
+  const GameServiceIds& ids() { return GameServiceIds::Get(); }
 };
 
 TEST_F(GamePlatformTest, ReportsAndScreensAreSkippedSilentlyWhileSignedOut) {
@@ -119,6 +124,40 @@ TEST_F(GamePlatformTest, TheLinksAreSettingsAndTheSocialManagerIsASingleInstance
   EXPECT_NE(first, nullptr);
   EXPECT_EQ(com::qor::standards::FacebookManager::Instance(), first);
 }
+
+struct IdsFileCase {
+  const char* name;
+  const char* text;  // none: no file at all
+  const char* reason;
+};
+void PrintTo(const IdsFileCase& c, std::ostream* os) { *os << c.name; }
+class GameServiceIdsFile : public testsupport::WorldTest, public ::testing::WithParamInterface<IdsFileCase> {};
+
+TEST_P(GameServiceIdsFile, ThatCannotBeUsedIsLoggedAndChangesNothing) {
+  const auto& c = GetParam();
+  auto& ids = engine::Service<GameServiceIds>::Emplace();
+  ASSERT_TRUE(ids.Load(engine::ContentFolder() + "/games_service.json"));
+  const auto before = Settings().games.achievementIds;
+  const std::string path = dir_.File("ids.json");
+  if (c.text) testing_support::WriteBytes(path, c.text);
+  engine::LogCapture log;
+  EXPECT_FALSE(ids.Load(path));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.reason)) << c.reason;
+  EXPECT_EQ(Settings().games.achievementIds, before);
+  EXPECT_EQ(ids.achievementFirstVictory, "achievement_first_victory");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GameServiceIdsFile,
+    ::testing::Values(IdsFileCase{"Missing", nullptr, "it cannot be read"},
+                      IdsFileCase{"NotAnObject", "[1, 2]", "it is not a JSON object"},
+                      IdsFileCase{"NoLeaderboards", R"({"achievements": {"firstVictory": "a", "tenVictories": "b",
+                          "fiftyVictories": "c", "rank10": "d", "rank20": "e", "rank30": "f", "rank40": "g",
+                          "rank50": "h", "gold1000": "i", "gold3000": "j", "gold5000": "k", "allWinRewards": "l",
+                          "legendaryHero": "m", "legendaryCard": "n"}})", "it has no \"leaderboards\" record"},
+                      IdsFileCase{"AnEmptyId", R"({"achievements": {"firstVictory": ""}, "leaderboards": {}})",
+                                  "\"achievements\" has no id for \"firstVictory\""}),
+    [](const ::testing::TestParamInfo<IdsFileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace foundationservicestest

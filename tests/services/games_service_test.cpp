@@ -12,8 +12,18 @@ namespace {
 
 using namespace services;
 
+// Ids as a console could list them.
+struct ConsoleIds {
+  std::string achievementFirstVictory = "first_victory", achievementRank10 = "rank_10", achievementGold1000 = "gold_1000";
+  std::string leaderboardVictories = "victories", leaderboardRank = "rank", leaderboardCards = "cards";
+};
+
 class GamesServiceTest : public testsupport::WorldTest {
  protected:
+  GamesServiceTest() {
+    Settings().games.achievementIds = {ids_.achievementFirstVictory, ids_.achievementRank10, ids_.achievementGold1000};
+    Settings().games.leaderboardIds = {ids_.leaderboardVictories, ids_.leaderboardRank, ids_.leaderboardCards};
+  }
   bool SignIn() {
     GamesService::Activate();
     bool result = false;
@@ -34,7 +44,8 @@ class GamesServiceTest : public testsupport::WorldTest {
     Step();
     return answer;
   }
-  const GamesSettings& ids() { return Settings().games; }
+  const ConsoleIds& ids() const { return ids_; }
+  ConsoleIds ids_;
 };
 
 TEST_F(GamesServiceTest, SignInAnswersOnALaterFrame) {

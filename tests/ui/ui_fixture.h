@@ -18,7 +18,7 @@ inline std::vector<std::string>& Heard() { return engine::WorldStatic<Clicks>::G
 class UiTest : public testsupport::WorldTest {
  protected:
   UiTest() {
-    ui::Screen::SetSize(1280, 720);
+    engine::Screen::SetSize(1280, 720);
     root_ = &engine::GameObject::Create("UI Root");
     root_->AddComponent<ui::Root>();
     root_->AddComponent<ui::Camera>();
