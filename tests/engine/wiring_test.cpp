@@ -54,6 +54,7 @@ TEST_F(HeldTemplates, FollowCopiesAndEndWithTheObjectThatKeepsThem) {
   GameObject& copy = Object::Instantiate(owner);
   Object::DestroyImmediate(&owner);
   GameObject* held = Resources::Load("Effects/Held");
+  Handle<GameObject> heldHandle(held);
 
   Resources::UnloadUnusedAssets();
   EXPECT_EQ(Resources::Load("Effects/Held"), held) << "the copy still holds it";
@@ -61,8 +62,7 @@ TEST_F(HeldTemplates, FollowCopiesAndEndWithTheObjectThatKeepsThem) {
 
   Object::DestroyImmediate(&copy);
   Resources::UnloadUnusedAssets();
-  Handle<GameObject> stale(held);
-  EXPECT_FALSE(stale) << "the last hold went with the copy";
+  EXPECT_FALSE(heldHandle) << "the last hold went with the copy";
 }
 
 TEST_F(SceneExtensions, RunAfterTheBuilderInOrderBeforeAnyHookOrTheLoadedNotice) {
@@ -96,12 +96,14 @@ struct ExampleHooks {
 };
 
 TEST_F(WorldServices, ReadBeforeTheyAreEmplacedAreAnErrorOnceAndEmplacedOnesAreSilent) {
-  LogCapture log;
-  EXPECT_EQ(Service<ExampleHooks>::Find(), nullptr);
-  Service<ExampleHooks>::Get().value = 3;
-  EXPECT_EQ(Service<ExampleHooks>::Get().value, 3);
-  EXPECT_EQ(log.Count(LogLevel::Error), 1);
-  EXPECT_TRUE(log.Has(LogLevel::Error, "ExampleHooks was read before the game put it in place"));
+  {
+    LogCapture log;
+    EXPECT_EQ(Service<ExampleHooks>::Find(), nullptr);
+    Service<ExampleHooks>::Get().value = 3;
+    EXPECT_EQ(Service<ExampleHooks>::Get().value, 3);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Has(LogLevel::Error, "ExampleHooks was read before the game put it in place"));
+  }
 
   Relaunch();
   LogCapture fresh;
