@@ -274,7 +274,21 @@ struct Client::Core : std::enable_shared_from_this<Core> {
   // ---- durable events
   void SendDurable(const EventRequest& request, ReplyCallback callback) {
     Durable d;
-    d.id = RandomToken(16);
+    try {
+      d.id = RandomToken(16);
+    } catch (const CryptoError& e) {
+      // Without a random id the service could take this request for an earlier one and answer
+      // that one's reply instead of applying it: the request is refused here, loudly.
+      engine::Log::Error(std::string("Backend: ") + request.key() + " was not sent: " + e.what());
+      if (!callback) {
+        // Durable replies without a callback go to the listeners, and so does this refusal.
+        std::weak_ptr<Core> weak = weak_from_this();
+        callback = [weak, key = request.key()](const Reply& r) {
+          if (auto core = weak.lock()) core->onDurableReply.Raise(key, r);
+        };
+      }
+      return DeliverLocally(std::move(callback), LocalError(protocol::kInternal, "no request id could be made"));
+    }
     d.account = authenticated ? userId : lastAccount;
     d.key = request.key();
     d.attributes = AttributesToJson(request.attributes());

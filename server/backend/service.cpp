@@ -252,6 +252,8 @@ Json BackendService::HandleDeviceAuth(const Json& request) {
     }
     account = {st.Int(0), st.Text(1), st.Text(2)};
   } else {
+    // RandomToken throws when the random source fails: the whole request then fails (answered
+    // "internal", logged, the transaction rolled back), so no guessable secret is ever issued.
     issuedSecret = std::string(kSecretPrefix) + backend::RandomToken(32);
     account.userId = backend::RandomToken(12);
     auto st = m_db->Prepare("INSERT INTO accounts (user_id, secret_hash, created) VALUES (?, ?, ?)");
