@@ -602,16 +602,16 @@ void Client::Send(const EventRequest& request, ReplyCallback callback) {
   c.SendPlayerRequest(std::move(j), request.key(), std::move(callback));
 }
 
-void Client::GetProperty(std::string shortCode, ReplyCallback callback) {
+void Client::GetProperty(std::string_view shortCode, ReplyCallback callback) {
   Json j = m_core->Request(protocol::kProperty);
   j["shortCode"] = shortCode;
-  m_core->SendPlain(std::move(j), "property " + shortCode, std::move(callback));
+  m_core->SendPlain(std::move(j), "property " + std::string(shortCode), std::move(callback));
 }
 
-void Client::GetPropertySet(std::string shortCode, ReplyCallback callback) {
+void Client::GetPropertySet(std::string_view shortCode, ReplyCallback callback) {
   Json j = m_core->Request(protocol::kPropertySet);
   j["shortCode"] = shortCode;
-  m_core->SendPlain(std::move(j), "property set " + shortCode, std::move(callback));
+  m_core->SendPlain(std::move(j), "property set " + std::string(shortCode), std::move(callback));
 }
 
 void Client::ListAchievements(ReplyCallback callback) {

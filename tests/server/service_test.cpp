@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 
 #include "platform/backend/crypto.h"
+#include "platform/backend/event_keys.h"
 #include "server/backend/ad_notice.h"
 #include "server/backend/database.h"
 #include "server/backend/ledger.h"
@@ -351,21 +354,26 @@ TEST_F(ServiceTest, ARequestSentAgainWithItsIdIsAnsweredTheSameAndAppliedOnce) {
 
 // ---- keys, malformed requests, transactions -------------------------------------------------------
 
-TEST_F(ServiceTest, EveryEventKeyWithoutAHandlerAnswersAClearError) {
+TEST_F(ServiceTest, TheRegistryServesExactlyTheSharedEventKeys) {
   Login l = NewAccount();
+  const auto& keys = backend::events::kAllKeys;
+  for (const std::string& registered : service_->handlers().RegisteredKeys())
+    EXPECT_NE(std::find(keys.begin(), keys.end(), registered), keys.end()) << registered << " is not a shared key";
+  EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 32u) << "32 distinct keys";
   int unbuilt = 0;
-  for (auto& key : server::HandlerRegistry::KnownKeys()) {
+  for (std::string_view key : keys) {
+    EXPECT_TRUE(server::HandlerRegistry::IsKnown(key)) << key;
     if (service_->handlers().Find(key)) continue;
     ++unbuilt;
-    Json r = Event(l, key);
+    Json r = Event(l, std::string(key));
     EXPECT_FALSE(r["ok"].get<bool>()) << key;
     EXPECT_EQ(r["error"]["code"], "notAvailable") << key;
     EXPECT_NE(r["error"]["message"].get<std::string>().find(key), std::string::npos) << key;
   }
-  // Each issue that builds a sender adds its handler, so the count only falls.
+  // Each sender built adds its handler, so the count only falls.
   EXPECT_GT(unbuilt, 0);
-  EXPECT_EQ(server::HandlerRegistry::KnownKeys().size(), 32u);
   EXPECT_EQ(Event(l, "MAKE_ME_RICH")["error"]["code"], "malformed");
+  EXPECT_EQ(Event(l, "request_player_data")["error"]["code"], "malformed") << "keys are matched exactly";
 }
 
 TEST_F(ServiceTest, AMalformedRequestIsRefusedWithALoggedErrorAndChangesNothing) {
