@@ -130,8 +130,8 @@ inline constexpr std::string_view kCardModel = "cardModel";  // a card's definit
 inline constexpr std::string_view kDeviceId = "deviceId";    // the recovery's answer: the id to log in with
 // The balance's fourth amount; replies carry the other three under the currency attributes' names.
 inline constexpr std::string_view kPlayerExp = "playerExp";
-inline constexpr std::string_view kCards = "cards";          // the cards a forge booster gave
-inline constexpr std::string_view kResult = "result";        // what a caravan slot held: "chest" or "hero"
+inline constexpr std::string_view kCards = "cards";  // the cards a forge booster gave
+inline constexpr std::string_view kResult = "result";  // what a caravan slot held: "chest" or "hero"
 }  // namespace reply
 
 // The short codes of the properties and property sets the game reads (built-in requests, not

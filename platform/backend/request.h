@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/backend/document.h"
+// Every sender names its key and attributes by the shared constants, so they come with it.
+#include "platform/backend/event_keys.h"
 
 namespace backend {
 
