@@ -15,7 +15,7 @@ namespace Game::Backend::DataModels {
 using SectionParse = std::function<bool(std::string_view key, const backend::Document& data)>;
 
 // Sends the refresh of one section; the reply goes to HandleSectionRefresh.
-void RequestPlayerSection(std::string address, SectionParse parse, std::function<void()> onRefresh = {});
+void RequestPlayerSection(std::string_view address, SectionParse parse, std::function<void()> onRefresh = {});
 
 // A reply with errors changes nothing and drops the callback; otherwise the section is parsed
 // with the key "data" from the script data, and the callback runs once it was read whole.

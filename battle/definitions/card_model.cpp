@@ -34,9 +34,11 @@ void CardModel::Awake() {
 
 void CardModel::Refresh() {
   engine::Handle<CardModel> self(this);
-  backend::EventRequest("REQUEST_CARD_STATS").Set("cardID", cardID).Send([self](const backend::Reply& reply) {
-    if (CardModel* me = self.Get()) me->OnRefreshReply(reply);
-  });
+  backend::EventRequest(backend::events::kRequestCardStats)
+      .Set(backend::events::attribute::kCardID, cardID)
+      .Send([self](const backend::Reply& reply) {
+        if (CardModel* me = self.Get()) me->OnRefreshReply(reply);
+      });
 }
 
 bool CardModel::OnRefreshReply(const backend::Reply& reply) {
@@ -44,7 +46,7 @@ bool CardModel::OnRefreshReply(const backend::Reply& reply) {
     engine::Log::Error("Card ID " + std::to_string(cardID) + " not found in metadata collection");
     return false;
   }
-  auto model = reply.scriptData.GetDocument("cardModel");
+  auto model = reply.scriptData.GetDocument(backend::events::reply::kCardModel);
   std::string why = "it has no \"cardModel\"";
   if (!model || !ApplyModel(*model, &why)) {
     engine::Log::Error("Card ID " + std::to_string(cardID) + ": the definition was refreshed only in part: " + why);

@@ -59,9 +59,11 @@ engine::Component* HeroStats::GetCharacterSkeleton(bool isMine) {
 
 void HeroStats::Refresh() {
   engine::Handle<HeroStats> self(this);
-  backend::EventRequest("REQUEST_HERO_STATS").Set("heroID", heroID).Send([self](const backend::Reply& reply) {
-    if (HeroStats* me = self.Get()) me->OnRefreshReply(reply);
-  });
+  backend::EventRequest(backend::events::kRequestHeroStats)
+      .Set(backend::events::attribute::kHeroID, heroID)
+      .Send([self](const backend::Reply& reply) {
+        if (HeroStats* me = self.Get()) me->OnRefreshReply(reply);
+      });
 }
 
 bool HeroStats::OnRefreshReply(const backend::Reply& reply) {
@@ -69,7 +71,7 @@ bool HeroStats::OnRefreshReply(const backend::Reply& reply) {
     engine::Log::Error("Hero ID " + std::to_string(heroID) + " not found in metadata collection");
     return false;
   }
-  auto stats = reply.scriptData.GetDocument("heroStats");
+  auto stats = reply.scriptData.GetDocument(backend::events::reply::kHeroStats);
   std::string why = "it has no \"heroStats\"";
   if (!stats || !ApplyStats(*stats, &why)) {
     engine::Log::Error("Hero ID " + std::to_string(heroID) + ": the definition was not refreshed: " + why);

@@ -123,12 +123,14 @@ engine::Routine BackendConnection::LoadDataFromAuthenticationResponse(backend::R
     co_return;
   }
   if (*hasPlayerData) {
-    backend::EventRequest("REQUEST_PLAYER_DATA").Set("adress", "all").Send([self, isRecovery](const backend::Reply& r) {
-      if (auto* me = self.Get()) me->OnPlayerData(r, isRecovery);
-    });
+    backend::EventRequest(backend::events::kRequestPlayerData)
+        .Set(backend::events::attribute::kAdress, backend::events::value::kAllSections)
+        .Send([self, isRecovery](const backend::Reply& r) {
+          if (auto* me = self.Get()) me->OnPlayerData(r, isRecovery);
+        });
   } else {
-    backend::EventRequest("NEW_PLAYER_CREATE")
-        .Set("deviceId", engine::SystemInfo::deviceUniqueIdentifier())
+    backend::EventRequest(backend::events::kNewPlayerCreate)
+        .Set(backend::events::attribute::kDeviceId, engine::SystemInfo::deviceUniqueIdentifier())
         .Send([self](const backend::Reply& r) {
           if (auto* me = self.Get()) me->OnNewPlayer(r);
         });

@@ -50,7 +50,8 @@ bool BlacksmithData::FromBackendData(std::string_view key, const backend::Docume
 
 void BlacksmithData::Refresh(std::function<void()> onRefresh) {
   RequestPlayerSection(
-      "blacksmith", [this](std::string_view key, const backend::Document& data) { return FromBackendData(key, data); },
+      backend::events::section::kBlacksmith,
+      [this](std::string_view key, const backend::Document& data) { return FromBackendData(key, data); },
       std::move(onRefresh));
 }
 

@@ -54,7 +54,8 @@ bool CaravanData::FromBackendData(std::string_view key, const backend::Document&
 
 void CaravanData::Refresh(std::function<void()> onRefresh) {
   RequestPlayerSection(
-      "caravan", [this](std::string_view key, const backend::Document& data) { return FromBackendData(key, data); },
+      backend::events::section::kCaravan,
+      [this](std::string_view key, const backend::Document& data) { return FromBackendData(key, data); },
       std::move(onRefresh));
 }
 

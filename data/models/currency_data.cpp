@@ -14,23 +14,23 @@
 namespace Game::Backend::DataModels {
 namespace {
 
-constexpr std::string_view kCredit = "GIVE_CURRENCY";
-constexpr std::string_view kDebit = "DEBIT_CURRENCY";
+constexpr std::string_view kCredit = backend::events::kGiveCurrency;
+constexpr std::string_view kDebit = backend::events::kDebitCurrency;
 
 // The attribute a currency travels under, or none for a currency the event carries no amount of.
-const char* CreditAttribute(Currency c) {
+std::optional<std::string_view> CreditAttribute(Currency c) {
   switch (c) {
-    case Currency::Gold: return "gold";
-    case Currency::Diamond: return "diamond";
-    case Currency::HeroExp: return "heroExp";
-    default: return nullptr;
+    case Currency::Gold: return backend::events::attribute::kGold;
+    case Currency::Diamond: return backend::events::attribute::kDiamond;
+    case Currency::HeroExp: return backend::events::attribute::kHeroExp;
+    default: return std::nullopt;
   }
 }
-const char* DebitAttribute(Currency c) {
+std::optional<std::string_view> DebitAttribute(Currency c) {
   switch (c) {
-    case Currency::Gold: return "gold";
-    case Currency::Diamond: return "diamond";
-    default: return nullptr;
+    case Currency::Gold: return backend::events::attribute::kGold;
+    case Currency::Diamond: return backend::events::attribute::kDiamond;
+    default: return std::nullopt;
   }
 }
 
@@ -95,7 +95,8 @@ bool CurrencyData::FromBackendData(std::string_view key, const backend::Document
 
 void CurrencyData::Refresh(std::function<void()> callback) {
   RequestPlayerSection(
-      "balance", [this](std::string_view key, const backend::Document& data) { return FromBackendData(key, data); },
+      backend::events::section::kBalance,
+      [this](std::string_view key, const backend::Document& data) { return FromBackendData(key, data); },
       std::move(callback));
 }
 
@@ -107,9 +108,9 @@ std::optional<backend::EventRequest> CurrencyData::CreditRequest(Currency curren
     }
     return DebitRequest(currency, -amount);
   }
-  backend::EventRequest request{std::string(kCredit)};
+  backend::EventRequest request{kCredit};
   request.SetDurable();
-  if (const char* attribute = CreditAttribute(currency)) request.Set(attribute, static_cast<std::int32_t>(amount));
+  if (auto attribute = CreditAttribute(currency)) request.Set(*attribute, static_cast<std::int32_t>(amount));
   return request;
 }
 
@@ -121,9 +122,9 @@ std::optional<backend::EventRequest> CurrencyData::DebitRequest(Currency currenc
     }
     return CreditRequest(currency, -amount);
   }
-  backend::EventRequest request{std::string(kDebit)};
+  backend::EventRequest request{kDebit};
   request.SetDurable();
-  if (const char* attribute = DebitAttribute(currency)) request.Set(attribute, static_cast<std::int32_t>(amount));
+  if (auto attribute = DebitAttribute(currency)) request.Set(*attribute, static_cast<std::int32_t>(amount));
   return request;
 }
 

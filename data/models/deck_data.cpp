@@ -94,8 +94,8 @@ DeckData::Deck DeckData::CurrentDeck() const {
 }
 
 void DeckData::ImproveCardRequest(int cardId, std::function<void()> onRefresh) {
-  backend::EventRequest("IMPROVE_CARDS")
-      .Set("cardId", static_cast<std::int32_t>(cardId))
+  backend::EventRequest(backend::events::kImproveCards)
+      .Set(backend::events::attribute::kCardId, static_cast<std::int32_t>(cardId))
       .Send([this, cardId, onRefresh = std::move(onRefresh)](const backend::Reply& reply) {
         OnImproveCardReply(cardId, reply, onRefresh);
       });

@@ -64,7 +64,8 @@ bool GeneralData::FromBackendData(std::string_view key, const backend::Document&
 
 void GeneralData::Refresh(std::function<void()> onRefresh) {
   RequestPlayerSection(
-      "general", [this](std::string_view key, const backend::Document& data) { return FromBackendData(key, data); },
+      backend::events::section::kGeneral,
+      [this](std::string_view key, const backend::Document& data) { return FromBackendData(key, data); },
       std::move(onRefresh));
 }
 

@@ -61,14 +61,14 @@ bool HeroData::FromBackendData(std::string_view key, const backend::Document& da
 }
 
 void HeroData::Refresh() {
-  RequestPlayerSection("heroes",
+  RequestPlayerSection(backend::events::section::kHeroes,
                        [this](std::string_view key, const backend::Document& data) { return FromBackendData(key, data); });
 }
 
 void HeroData::ChangeTeam(const std::vector<int>& indexes, Faction faction) {
-  backend::EventRequest("CHANGE_TEAM")
-      .Set("selected", std::vector<std::int32_t>(indexes.begin(), indexes.end()))
-      .Set("faction", std::string(FactionName(faction)))
+  backend::EventRequest(backend::events::kChangeTeam)
+      .Set(backend::events::attribute::kSelected, std::vector<std::int32_t>(indexes.begin(), indexes.end()))
+      .Set(backend::events::attribute::kFaction, std::string(FactionName(faction)))
       .Send([this](const backend::Reply& reply) {
         HandleSectionRefresh(
             reply, [this](std::string_view key, const backend::Document& data) { return FromBackendData(key, data); },

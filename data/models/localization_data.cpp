@@ -12,7 +12,7 @@ namespace Game::Backend::DataModels {
 
 void LocalizationData::Refresh() {
   m_localizationPath = engine::Application::persistentDataPath() + "/Localization.csv";
-  backend::Client::Current().GetProperty("LOCALIZATION", [this](const backend::Reply& reply) { OnLocalizationReply(reply); });
+  backend::Client::Current().GetProperty(backend::events::property::kLocalization, [this](const backend::Reply& reply) { OnLocalizationReply(reply); });
 }
 
 void LocalizationData::OnLocalizationReply(const backend::Reply& reply) {
@@ -33,7 +33,7 @@ int LocalizationData::EnabledLanguages() const {
 }
 
 bool LocalizationData::FromLocalizationProperty(const backend::Document& property) {
-  SectionReader in("LocalizationData", "LOCALIZATION");
+  SectionReader in("LocalizationData", backend::events::property::kLocalization);
   // Read whole before anything is replaced: the flags, the version and the rows must agree.
   auto flags = in.BoolList(property, "EnabledLocalizations");
   if (!flags) return false;

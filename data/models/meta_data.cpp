@@ -11,19 +11,19 @@ namespace Game::Backend::DataModels {
 void MetaData::Refresh(std::function<void()> onRefresh) {
   // Three requests at once; each reply is handled on its own, in whatever order they come.
   auto& client = backend::Client::Current();
-  client.GetPropertySet("HP_MP_UI", [this](const backend::Reply& reply) {
+  client.GetPropertySet(backend::events::property_set::kHpMpUi, [this](const backend::Reply& reply) {
     if (!reply.hasErrors) FromUiPropertySet(reply.property);
   });
-  client.GetPropertySet("EVENT_TYPE", [this](const backend::Reply& reply) {
+  client.GetPropertySet(backend::events::property_set::kEventType, [this](const backend::Reply& reply) {
     if (!reply.hasErrors) FromEventPropertySet(reply.property);
   });
-  client.GetProperty("GENERAL_METADATA", [this, onRefresh = std::move(onRefresh)](const backend::Reply& reply) {
+  client.GetProperty(backend::events::property::kGeneralMetadata, [this, onRefresh = std::move(onRefresh)](const backend::Reply& reply) {
     if (!reply.hasErrors) FromGeneralMetadata(reply.property, onRefresh);
   });
 }
 
 bool MetaData::FromUiPropertySet(const backend::Document& set) {
-  SectionReader in("MetaData", "HP_MP_UI");
+  SectionReader in("MetaData", backend::events::property_set::kHpMpUi);
   auto ui = in.Section(set, "UI");
   if (!ui) return false;
   auto horizontal = in.Bool(*ui, "isHorizontal");
@@ -33,7 +33,7 @@ bool MetaData::FromUiPropertySet(const backend::Document& set) {
 }
 
 bool MetaData::FromEventPropertySet(const backend::Document& set) {
-  SectionReader in("MetaData", "EVENT_TYPE");
+  SectionReader in("MetaData", backend::events::property_set::kEventType);
   auto event = in.Section(set, "EVENT");
   if (!event) return false;
   auto name = in.Text(*event, "eventName");
@@ -43,7 +43,7 @@ bool MetaData::FromEventPropertySet(const backend::Document& set) {
 }
 
 bool MetaData::FromGeneralMetadata(const backend::Document& p, const std::function<void()>& onRefresh) {
-  SectionReader in("MetaData", "GENERAL_METADATA");
+  SectionReader in("MetaData", backend::events::property::kGeneralMetadata);
 
   auto caravanRush = in.Float(p, "caravanRushHourPrice");
   if (!caravanRush) return false;

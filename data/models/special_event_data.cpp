@@ -48,9 +48,9 @@ bool SpecialEventData::FromBackendData(std::string_view key, const backend::Docu
 }
 
 void SpecialEventData::SendEventResult(int score, bool isDuplicating) {
-  backend::EventRequest("SEND_EVENT_RESULT")
-      .Set("score", static_cast<std::int32_t>(score))
-      .SetBool("isDuplicating", isDuplicating)
+  backend::EventRequest(backend::events::kSendEventResult)
+      .Set(backend::events::attribute::kScore, static_cast<std::int32_t>(score))
+      .SetBool(backend::events::attribute::kIsDuplicating, isDuplicating)
       .Send([this](const backend::Reply& reply) { OnEventResultReply(reply); });
 }
 

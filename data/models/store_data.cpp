@@ -50,20 +50,22 @@ bool StoreData::FromBackendData(std::string_view key, const backend::Document& d
 
 void StoreData::Refresh(std::function<void()> onRefresh) {
   RequestPlayerSection(
-      "store", [this](std::string_view key, const backend::Document& data) { return FromBackendData(key, data); },
+      backend::events::section::kStore,
+      [this](std::string_view key, const backend::Document& data) { return FromBackendData(key, data); },
       std::move(onRefresh));
 }
 
 backend::EventRequest StoreData::StorePurchaseRequest(const std::string& price, const std::string& shortCode) {
   const std::string& ageRange = LocalGameData::PersonalData().AgeRange();
-  backend::EventRequest request("STORE_PURCHASE");
-  request.Set("price", price)
-      .Set("cardsAverageLevel", FloatText(LocalGameData::DeckData().GetCurrentDeckAverageLevel()))
-      .Set("heroesAverageLevel", FloatText(LocalGameData::HeroData().GetCurrentHeroTeamAverageLevel()))
-      .Set("playerRank", static_cast<std::int32_t>(LocalGameData::RankingData().Ranking()))
-      .Set("itemShortCode", shortCode)
-      .Set("currentScreen", engine::SceneManager::GetActiveScene().name())
-      .Set("ageRange", ageRange.empty() ? std::string("0") : ageRange);
+  backend::EventRequest request(backend::events::kStorePurchase);
+  request.Set(backend::events::attribute::kPrice, price)
+      .Set(backend::events::attribute::kCardsAverageLevel, FloatText(LocalGameData::DeckData().GetCurrentDeckAverageLevel()))
+      .Set(backend::events::attribute::kHeroesAverageLevel, FloatText(LocalGameData::HeroData().GetCurrentHeroTeamAverageLevel()))
+      .Set(backend::events::attribute::kPlayerRank, static_cast<std::int32_t>(LocalGameData::RankingData().Ranking()))
+      .Set(backend::events::attribute::kItemShortCode, shortCode)
+      .Set(backend::events::attribute::kCurrentScreen, engine::SceneManager::GetActiveScene().name())
+      .Set(backend::events::attribute::kAgeRange,
+           ageRange.empty() ? std::string(backend::events::value::kNoAgeRange) : ageRange);
   return request;
 }
 

@@ -274,7 +274,21 @@ struct Client::Core : std::enable_shared_from_this<Core> {
   // ---- durable events
   void SendDurable(const EventRequest& request, ReplyCallback callback) {
     Durable d;
-    d.id = RandomToken(16);
+    try {
+      d.id = RandomToken(16);
+    } catch (const CryptoError& e) {
+      // Without a random id the service could take this request for an earlier one and answer
+      // that one's reply instead of applying it: the request is refused here, loudly.
+      engine::Log::Error(std::string("Backend: ") + request.key() + " was not sent: " + e.what());
+      if (!callback) {
+        // Durable replies without a callback go to the listeners, and so does this refusal.
+        std::weak_ptr<Core> weak = weak_from_this();
+        callback = [weak, key = request.key()](const Reply& r) {
+          if (auto core = weak.lock()) core->onDurableReply.Raise(key, r);
+        };
+      }
+      return DeliverLocally(std::move(callback), LocalError(protocol::kInternal, "no request id could be made"));
+    }
     d.account = authenticated ? userId : lastAccount;
     d.key = request.key();
     d.attributes = AttributesToJson(request.attributes());
@@ -588,16 +602,16 @@ void Client::Send(const EventRequest& request, ReplyCallback callback) {
   c.SendPlayerRequest(std::move(j), request.key(), std::move(callback));
 }
 
-void Client::GetProperty(std::string shortCode, ReplyCallback callback) {
+void Client::GetProperty(std::string_view shortCode, ReplyCallback callback) {
   Json j = m_core->Request(protocol::kProperty);
   j["shortCode"] = shortCode;
-  m_core->SendPlain(std::move(j), "property " + shortCode, std::move(callback));
+  m_core->SendPlain(std::move(j), "property " + std::string(shortCode), std::move(callback));
 }
 
-void Client::GetPropertySet(std::string shortCode, ReplyCallback callback) {
+void Client::GetPropertySet(std::string_view shortCode, ReplyCallback callback) {
   Json j = m_core->Request(protocol::kPropertySet);
   j["shortCode"] = shortCode;
-  m_core->SendPlain(std::move(j), "property set " + shortCode, std::move(callback));
+  m_core->SendPlain(std::move(j), "property set " + std::string(shortCode), std::move(callback));
 }
 
 void Client::ListAchievements(ReplyCallback callback) {

@@ -82,8 +82,8 @@ class Client {
 
   void Authenticate(const DeviceAuthenticationRequest& request, ReplyCallback callback);
   void Send(const EventRequest& request, ReplyCallback callback);
-  void GetProperty(std::string shortCode, ReplyCallback callback);
-  void GetPropertySet(std::string shortCode, ReplyCallback callback);
+  void GetProperty(std::string_view shortCode, ReplyCallback callback);
+  void GetPropertySet(std::string_view shortCode, ReplyCallback callback);
   void ListAchievements(ReplyCallback callback);
   void ListVirtualGoods(ReplyCallback callback);
   void ChangeDisplayName(std::string displayName, ReplyCallback callback);

@@ -7,12 +7,12 @@
 
 namespace backend {
 
-EventRequest& EventRequest::SetReal(std::string name, double value) {
-  if (!std::isfinite(value)) return Add(std::move(name), std::string(std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity"));
+EventRequest& EventRequest::SetReal(std::string_view name, double value) {
+  if (!std::isfinite(value)) return Add(name, std::string(std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity"));
   // The shortest text that reads back as the same number: 2.5 gives "2.5", 3.0 gives "3".
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return Add(std::move(name), std::string(buffer, result.ptr));
+  return Add(name, std::string(buffer, result.ptr));
 }
 
 void EventRequest::Send(ReplyCallback callback) const { Client::Current().Send(*this, std::move(callback)); }

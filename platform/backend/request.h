@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "platform/backend/document.h"
+// Every sender names its key and attributes by the shared constants, so they come with it.
+#include "platform/backend/event_keys.h"
 
 namespace backend {
 
@@ -46,25 +49,26 @@ using ReplyCallback = std::function<void(const Reply&)>;
 
 class EventRequest {
  public:
-  explicit EventRequest(std::string key) : m_key(std::move(key)) {}
+  explicit EventRequest(std::string_view key) : m_key(key) {}
 
   // Durable requests are kept on disk while offline and sent when the connection returns.
   EventRequest& SetDurable(bool durable = true) {
     m_durable = durable;
     return *this;
   }
-  EventRequest& Set(std::string name, std::int32_t value) { return Add(std::move(name), value); }
-  EventRequest& Set(std::string name, std::string value) { return Add(std::move(name), std::move(value)); }
-  EventRequest& Set(std::string name, const char* value) { return Add(std::move(name), std::string(value)); }
-  EventRequest& Set(std::string name, std::vector<std::int32_t> value) {
-    return Add(std::move(name), std::move(value));
+  EventRequest& Set(std::string_view name, std::int32_t value) { return Add(name, value); }
+  EventRequest& Set(std::string_view name, std::string value) { return Add(name, std::move(value)); }
+  EventRequest& Set(std::string_view name, const char* value) { return Add(name, std::string(value)); }
+  EventRequest& Set(std::string_view name, std::string_view value) { return Add(name, std::string(value)); }
+  EventRequest& Set(std::string_view name, std::vector<std::int32_t> value) {
+    return Add(name, std::move(value));
   }
   // Booleans travel as the lower-case texts "true" and "false".
-  EventRequest& SetBool(std::string name, bool value) {
-    return Add(std::move(name), std::string(value ? "true" : "false"));
+  EventRequest& SetBool(std::string_view name, bool value) {
+    return Add(name, std::string(value ? "true" : "false"));
   }
   // Reals travel as their shortest decimal text ("2.5", "3").
-  EventRequest& SetReal(std::string name, double value);
+  EventRequest& SetReal(std::string_view name, double value);
 
   const std::string& key() const { return m_key; }
   const std::vector<Attribute>& attributes() const { return m_attributes; }
@@ -75,8 +79,8 @@ class EventRequest {
   void Send(ReplyCallback callback) const;
 
  private:
-  EventRequest& Add(std::string name, AttributeValue value) {
-    m_attributes.push_back({std::move(name), std::move(value)});
+  EventRequest& Add(std::string_view name, AttributeValue value) {
+    m_attributes.push_back({std::string(name), std::move(value)});
     return *this;
   }
   std::string m_key;

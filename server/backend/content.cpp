@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/backend/event_keys.h"
 #include "platform/text/csv.h"
 
 namespace server {
@@ -15,10 +16,6 @@ namespace server {
 using backend::Json;
 
 namespace {
-
-// The sections of the player's document, in the order the full load lists them.
-constexpr const char* kSections[] = {"balance", "general", "ranking", "deck", "heroes",
-                                     "blacksmith", "caravan", "store", "specialEvent"};
 
 std::optional<Json> ReadJson(const std::filesystem::path& path, std::string* error) {
   backend::JsonFileError why;
@@ -31,7 +28,7 @@ std::optional<Json> ReadJson(const std::filesystem::path& path, std::string* err
   return j;
 }
 
-const Json& At(const Json& j, const char* key) {
+const Json& At(const Json& j, std::string_view key) {
   static const Json kNull;
   return j.is_object() && j.contains(key) ? j[key] : kNull;
 }
@@ -257,12 +254,12 @@ std::vector<std::string> Content::Validate() const {
       At(news, "descriptions").size() < 5)
     out.push_back("news: needs a version and five descriptions");
   CheckList(playerLevels, "player levels", 30, {"level", "experience", "bonusPercent"}, out);
-  for (const char* s : kSections)
+  for (std::string_view s : backend::events::section::kAll)
     if (!newPlayer.is_object() || !newPlayer.contains(s) || !At(newPlayer, s).is_object())
-      out.push_back(std::string("new player: the section \"") + s + "\" is missing");
-  for (const char* code : {"HP_MP_UI", "EVENT_TYPE"})
+      out.push_back("new player: the section \"" + std::string(s) + "\" is missing");
+  for (std::string_view code : {backend::events::property_set::kHpMpUi, backend::events::property_set::kEventType})
     if (!propertySets.is_object() || !propertySets.contains(code) || !At(propertySets, code).is_object())
-      out.push_back(std::string("property set \"") + code + "\" is missing");
+      out.push_back("property set \"" + std::string(code) + "\" is missing");
   if (!achievements.is_array()) out.push_back("achievements: not a list");
   else
     for (std::size_t i = 0; i < achievements.size(); ++i)

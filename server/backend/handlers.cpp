@@ -1,33 +1,31 @@
 #include "server/backend/handlers.h"
 
+#include <algorithm>
 #include <ctime>
+
+#include "platform/backend/event_keys.h"
 
 namespace server {
 
-const std::vector<std::string>& HandlerRegistry::KnownKeys() {
-  static const std::vector<std::string> kKeys = {
-      "REQUEST_PLAYER_DATA", "NEW_PLAYER_CREATE", "GIVE_CURRENCY", "DEBIT_CURRENCY", "IMPROVE_CARDS",
-      "CHANGE_TEAM", "SEND_EVENT_RESULT", "STORE_PURCHASE", "REQUEST_HERO_STATS", "REQUEST_CARD_STATS",
-      "SEND_BATTLE_RESULT", "COLLECT_BATTLE_REWARD", "COLLECT_EVENT_REWARD", "RUSH_EVENT", "SEARCH_PLAYER",
-      "PURCHASE_CARDS", "PURCHASE_STARTERPACK", "COLLECT_QUEST", "COMPLETE_TUTORIAL_MISSION", "RESET_ACCOUNT",
-      "SET_DECK_NAME", "UPDATE_SELECTED_DECK", "UPDATE_DECK_INDEXES", "UNLOCK_FORGE", "PURCHASE_FORGE_BOOSTER",
-      "COLLECT_FORGE_BOOSTER", "RUSH_FORGE", "PURCHASE_CARAVAN_SLOT", "RUSH_CARAVAN", "ADD_HERO", "IMPROVE_HERO",
-      "FINISH_TUTORIAL"};
-  return kKeys;
+std::vector<std::string> HandlerRegistry::RegisteredKeys() const {
+  std::vector<std::string> keys;
+  for (auto& [key, handler] : m_handlers) keys.push_back(key);
+  return keys;
 }
 
+std::span<const std::string_view> HandlerRegistry::KnownKeys() { return backend::events::kAllKeys; }
+
 bool HandlerRegistry::IsKnown(std::string_view key) {
-  for (auto& k : KnownKeys())
-    if (k == key) return true;
-  return false;
+  return std::find(backend::events::kAllKeys.begin(), backend::events::kAllKeys.end(), key) !=
+         backend::events::kAllKeys.end();
 }
 
 std::optional<CurrencyAmount> ReadCurrencyAmount(const backend::Document& attributes,
-                                                 std::initializer_list<const char*> names, std::string* why) {
+                                                 std::initializer_list<std::string_view> names, std::string* why) {
   std::optional<CurrencyAmount> found;
   for (auto& key : attributes.Keys()) {
     bool known = false;
-    for (const char* n : names) known = known || key == n;
+    for (std::string_view n : names) known = known || key == n;
     if (!known) {
       *why = "unexpected attribute \"" + key + "\"";
       return std::nullopt;
@@ -48,7 +46,10 @@ std::optional<CurrencyAmount> ReadCurrencyAmount(const backend::Document& attrib
 
 backend::Json BalanceReply(const backend::Json& balance) {
   backend::Json out = backend::Json::object();
-  for (const char* k : {"gold", "diamond", "heroExp", "playerExp"}) out[k] = balance.value(k, 0);
+  namespace events = backend::events;
+  for (std::string_view k : {events::attribute::kGold, events::attribute::kDiamond, events::attribute::kHeroExp,
+                             events::reply::kPlayerExp})
+    out[k] = balance.value(k, 0);
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,13 +45,15 @@ using EventHandler = std::function<EventResult(EventContext&)>;
 
 class HandlerRegistry {
  public:
-  void Register(std::string key, EventHandler handler) { m_handlers[std::move(key)] = std::move(handler); }
+  void Register(std::string_view key, EventHandler handler) { m_handlers[std::string(key)] = std::move(handler); }
   const EventHandler* Find(std::string_view key) const {
     auto it = m_handlers.find(key);
     return it == m_handlers.end() ? nullptr : &it->second;
   }
-  // Every event key the game sends, built or not.
-  static const std::vector<std::string>& KnownKeys();
+  // The keys that have a handler, in alphabetical order.
+  std::vector<std::string> RegisteredKeys() const;
+  // Every event key the game sends, built or not (backend::events::kAllKeys).
+  static std::span<const std::string_view> KnownKeys();
   static bool IsKnown(std::string_view key);
 
  private:
@@ -75,7 +78,7 @@ struct CurrencyAmount {
   std::int64_t amount = 0;
 };
 std::optional<CurrencyAmount> ReadCurrencyAmount(const backend::Document& attributes,
-                                                 std::initializer_list<const char*> names, std::string* why);
+                                                 std::initializer_list<std::string_view> names, std::string* why);
 // The four balances of a balance section, as a reply carries them.
 backend::Json BalanceReply(const backend::Json& balance);
 // The time as the document's text form ("2024-05-01T10:00:00Z").

@@ -7,12 +7,14 @@
 #include <limits>
 
 #include "platform/backend/crypto.h"
+#include "platform/backend/event_keys.h"
 #include "platform/backend/protocol.h"
 
 namespace server {
 
 using backend::Json;
 namespace protocol = backend::protocol;
+namespace events = backend::events;
 
 namespace {
 
@@ -252,6 +254,8 @@ Json BackendService::HandleDeviceAuth(const Json& request) {
     }
     account = {st.Int(0), st.Text(1), st.Text(2)};
   } else {
+    // RandomToken throws when the random source fails: the whole request then fails (answered
+    // "internal", logged, the transaction rolled back), so no guessable secret is ever issued.
     issuedSecret = std::string(kSecretPrefix) + backend::RandomToken(32);
     account.userId = backend::RandomToken(12);
     auto st = m_db->Prepare("INSERT INTO accounts (user_id, secret_hash, created) VALUES (?, ?, ?)");
@@ -356,9 +360,9 @@ Json BackendService::HandleProperty(const Json& request, bool set) {
   const Json* found = nullptr;
   if (set) {
     if (auto it = m_content.propertySets.find(code); it != m_content.propertySets.end()) found = &*it;
-  } else if (code == "GENERAL_METADATA") {
+  } else if (code == events::property::kGeneralMetadata) {
     found = &m_content.generalMetadata;
-  } else if (code == "LOCALIZATION") {
+  } else if (code == events::property::kLocalization) {
     found = &m_content.localization;
   }
   if (!found) return Refused(protocol::kRefused, std::string(set ? "no property set " : "no property ") + code);
@@ -428,7 +432,7 @@ Json BackendService::HandlePurchase(const Account& account, const Json& request)
   used.Bind(1, orderId).Bind(2, account.id).Bind(3, productId).Bind(4, Now()).Run();
   if (m_db->Changes() == 0) return Refused(protocol::kRefused, "that receipt was used before");
   PlayerStore player(*m_db, account.id);
-  auto balance = player.Section("balance");
+  auto balance = player.Section(events::section::kBalance);
   if (!balance) return Refused(protocol::kRefused, "the player has no balance yet");
   const Json costs = good->value("currencyCosts", Json::object());
   Json added = Json::object();
@@ -440,11 +444,11 @@ Json BackendService::HandlePurchase(const Account& account, const Json& request)
     (*balance)[k] = held + amount;
     added[k] = amount;
   }
-  player.SetSection("balance", *balance);
+  player.SetSection(events::section::kBalance, *balance);
   Json answer = Ok();
   answer["boughtItems"] = Json::array({{{"shortCode", good->value("shortCode", "")}, {"quantity", 1}}});
   answer["currenciesAdded"] = std::move(added);
-  answer["scriptData"] = {{"balance", BalanceReply(*balance)}};
+  answer["scriptData"] = {{events::section::kBalance, BalanceReply(*balance)}};
   tx.Commit();
   return answer;
 }

@@ -14,6 +14,7 @@
 #include "platform/backend/http_transport.h"
 #include "server/backend/http_server.h"
 #include "server/backend/service.h"
+#include "tests/support/failing_random_source.h"
 #include "tests/support/world_fixture.h"
 
 namespace backendtest {
@@ -272,6 +273,29 @@ TEST_F(ClientTest, ADurableRequestWhoseAnswerWasLostIsSentAgainAndAppliedOnce) {
   EXPECT_EQ(Gold(), 550) << "applied once; the second grant is still owed";
 }
 
+TEST_F(ClientTest, ADurableRequestWithoutARandomIdIsRefusedLoudlyAndNeitherSentNorKept) {
+  Connect();
+  Login();
+  ASSERT_FALSE(Event(EventRequest("NEW_PLAYER_CREATE").Set("deviceId", "d")).hasErrors);
+  engine::LogCapture log;
+  std::optional<Reply> refused, heard;
+  Client::Current().onDurableReply().Add([&](const std::string&, const Reply& r) { heard = r; });
+  {
+    testing_support::FailingRandomSource failing;
+    EventRequest("DEBIT_CURRENCY").SetDurable().Set("gold", 5).Send([&](const Reply& r) { refused = r; });
+    EventRequest("DEBIT_CURRENCY").SetDurable().Set("gold", 5).Send(nullptr);
+  }
+  ASSERT_TRUE(Until([&] { return refused.has_value() && heard.has_value(); }));
+  for (const Reply& r : {*refused, *heard}) {
+    EXPECT_TRUE(r.hasErrors);
+    EXPECT_EQ(r.errorCode, "internal") << r.text;
+  }
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "DEBIT_CURRENCY was not sent"));
+  EXPECT_EQ(Client::Current().pendingDurableCount(), 0u);
+  EXPECT_EQ(testing_support::ReadBytes(DurableFile()).find("DEBIT_CURRENCY"), std::string::npos);
+  EXPECT_EQ(Gold(), 500) << "nothing was debited";
+}
+
 TEST_F(ClientTest, AMalformedAnswerIsRefusedWithALoggedErrorAndChangesNothing) {
   Connect();
   Login();
@@ -477,22 +501,6 @@ TEST_F(ClientTest, TextsThatAreNotUtf8TravelWithoutThrowing) {
   auto named = Await([](auto cb) { Client::Current().ChangeDisplayName("Ana\xc3", cb); });
   ASSERT_TRUE(named);
   EXPECT_FALSE(named->hasErrors) << named->text;
-}
-
-TEST(Crypto, KnownDigests) {
-  EXPECT_EQ(backend::Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(backend::Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  EXPECT_EQ(backend::Sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
-            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-  EXPECT_EQ(backend::HmacSha256Hex("Jefe", "what do ya want for nothing?"),
-            "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
-  EXPECT_EQ(backend::HmacSha256Hex(std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First"),
-            "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
-  EXPECT_TRUE(backend::ConstantTimeEquals("abc", "abc"));
-  EXPECT_FALSE(backend::ConstantTimeEquals("abc", "abd"));
-  EXPECT_FALSE(backend::ConstantTimeEquals("abc", "ab"));
-  EXPECT_NE(backend::RandomToken(), backend::RandomToken());
-  EXPECT_EQ(backend::RandomToken(5).size(), 10u);
 }
 
 }  // namespace

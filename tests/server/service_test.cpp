@@ -3,16 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 
 #include "platform/backend/crypto.h"
+#include "platform/backend/event_keys.h"
 #include "server/backend/ad_notice.h"
 #include "server/backend/database.h"
 #include "server/backend/ledger.h"
 #include "server/backend/service.h"
+#include "tests/support/failing_random_source.h"
 #include "tests/support/world_fixture.h"
 
 namespace servertest {
@@ -110,6 +114,51 @@ TEST_F(ServiceTest, IssuesALoginSecretThatLogsTheSameAccountInAndIsNeitherStored
   for (auto& l : log_) {
     EXPECT_EQ(l.text.find(first.secret.substr(4, 16)), std::string::npos) << l.text;
   }
+}
+
+TEST_F(ServiceTest, AFailedRandomSourceIssuesNoLoginSecretAndCreatesNoAccount) {
+  Login first = NewAccount();
+  {
+    testing_support::FailingRandomSource failing;
+    for (const std::string& id : {std::string("device-2"), first.secret}) {
+      Json r = Call({{"kind", "deviceAuth"}, {"deviceId", id}});
+      EXPECT_FALSE(r["ok"].get<bool>()) << r.dump();
+      EXPECT_EQ(r["error"]["code"], "internal") << r.dump();
+      EXPECT_FALSE(r.contains("loginSecret"));
+      EXPECT_FALSE(r.contains("session"));
+    }
+  }
+  EXPECT_TRUE(Logged(LogLevel::Error, "random source"));
+  NewAccount();
+  server::Database db((std::filesystem::path(dir_.path()) / "backend.sqlite").string());
+  auto count = db.Prepare("SELECT COUNT(*) FROM accounts");
+  ASSERT_TRUE(count.Step());
+  EXPECT_EQ(count.Int(0), 2) << "the failed login left no account behind";
+  EXPECT_TRUE(Call({{"kind", "deviceAuth"}, {"deviceId", first.secret}})["ok"].get<bool>());
+}
+
+TEST_F(ServiceTest, ARecoveryWhileTheRandomSourceFailsHandsOutNoSecretAndKeepsTheOldLogin) {
+  Login owner = NewAccount(), searcher = NewAccount();
+  std::string code;
+  {
+    server::Database db((std::filesystem::path(dir_.path()) / "backend.sqlite").string());
+    auto st = db.Prepare("SELECT id FROM accounts WHERE user_id = ?");
+    st.Bind(1, owner.userId);
+    ASSERT_TRUE(st.Step());
+    code = server::IssueRecoveryCode(db, st.Int(0), now_);
+  }
+  {
+    testing_support::FailingRandomSource failing;
+    Json r = Event(searcher, "SEARCH_PLAYER", {{"userId", code}});
+    EXPECT_FALSE(r["ok"].get<bool>()) << r.dump();
+    EXPECT_EQ(r["error"]["code"], "internal") << r.dump();
+    EXPECT_FALSE(r.contains("scriptData"));
+  }
+  EXPECT_TRUE(Event(owner, "REQUEST_PLAYER_DATA", {{"adress", "balance"}})["ok"].get<bool>()) << "sessions kept";
+  EXPECT_TRUE(Call({{"kind", "deviceAuth"}, {"deviceId", owner.secret}})["ok"].get<bool>()) << "secret kept";
+  Json found = Event(searcher, "SEARCH_PLAYER", {{"userId", code}});
+  ASSERT_TRUE(found["ok"].get<bool>()) << found.dump();
+  EXPECT_TRUE(found["scriptData"]["deviceId"].get<std::string>().starts_with("zs1."));
 }
 
 TEST_F(ServiceTest, EveryEventActsOnTheSessionsPlayerWhateverTheAttributesSay) {
@@ -305,21 +354,26 @@ TEST_F(ServiceTest, ARequestSentAgainWithItsIdIsAnsweredTheSameAndAppliedOnce) {
 
 // ---- keys, malformed requests, transactions -------------------------------------------------------
 
-TEST_F(ServiceTest, EveryEventKeyWithoutAHandlerAnswersAClearError) {
+TEST_F(ServiceTest, TheRegistryServesExactlyTheSharedEventKeys) {
   Login l = NewAccount();
+  const auto& keys = backend::events::kAllKeys;
+  for (const std::string& registered : service_->handlers().RegisteredKeys())
+    EXPECT_NE(std::find(keys.begin(), keys.end(), registered), keys.end()) << registered << " is not a shared key";
+  EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 32u) << "32 distinct keys";
   int unbuilt = 0;
-  for (auto& key : server::HandlerRegistry::KnownKeys()) {
+  for (std::string_view key : keys) {
+    EXPECT_TRUE(server::HandlerRegistry::IsKnown(key)) << key;
     if (service_->handlers().Find(key)) continue;
     ++unbuilt;
-    Json r = Event(l, key);
+    Json r = Event(l, std::string(key));
     EXPECT_FALSE(r["ok"].get<bool>()) << key;
     EXPECT_EQ(r["error"]["code"], "notAvailable") << key;
     EXPECT_NE(r["error"]["message"].get<std::string>().find(key), std::string::npos) << key;
   }
-  // Each issue that builds a sender adds its handler, so the count only falls.
+  // Each sender built adds its handler, so the count only falls.
   EXPECT_GT(unbuilt, 0);
-  EXPECT_EQ(server::HandlerRegistry::KnownKeys().size(), 32u);
   EXPECT_EQ(Event(l, "MAKE_ME_RICH")["error"]["code"], "malformed");
+  EXPECT_EQ(Event(l, "request_player_data")["error"]["code"], "malformed") << "keys are matched exactly";
 }
 
 TEST_F(ServiceTest, AMalformedRequestIsRefusedWithALoggedErrorAndChangesNothing) {

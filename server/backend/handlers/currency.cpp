@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "platform/backend/event_keys.h"
 #include "server/backend/handlers.h"
 
 namespace server {
@@ -10,15 +11,17 @@ namespace server {
 namespace {
 
 using backend::Json;
+namespace events = backend::events;
+namespace attribute = backend::events::attribute;
 
 constexpr std::int64_t kMaxBalance = std::numeric_limits<std::int32_t>::max();
 
 EventResult GiveCurrency(EventContext& ctx) {
   std::string why;
-  auto amount = ReadCurrencyAmount(ctx.attributes, {"gold", "diamond", "heroExp"}, &why);
+  auto amount = ReadCurrencyAmount(ctx.attributes, {attribute::kGold, attribute::kDiamond, attribute::kHeroExp}, &why);
   if (!amount) return Refuse("needs one whole amount: " + why);
   if (amount->amount < 0) return Refuse("a negative amount");
-  auto balance = ctx.player.Section("balance");
+  auto balance = ctx.player.Section(events::section::kBalance);
   if (!balance) return Refuse("the player has no balance yet");
   const std::int64_t held = balance->value(amount->currency, std::int64_t{0});
   if (amount->amount > kMaxBalance - held) return Refuse("the balance would overflow");
@@ -28,7 +31,7 @@ EventResult GiveCurrency(EventContext& ctx) {
       return Refuse("no grant of " + std::to_string(amount->amount) + " " + amount->currency +
                     " is owed to the player");
     (*balance)[amount->currency] = held + amount->amount;
-    ctx.player.SetSection("balance", *balance);
+    ctx.player.SetSection(events::section::kBalance, *balance);
   }
   ctx.scriptData = BalanceReply(*balance);
   return Accept();
@@ -36,17 +39,17 @@ EventResult GiveCurrency(EventContext& ctx) {
 
 EventResult DebitCurrency(EventContext& ctx) {
   std::string why;
-  auto amount = ReadCurrencyAmount(ctx.attributes, {"gold", "diamond"}, &why);
+  auto amount = ReadCurrencyAmount(ctx.attributes, {attribute::kGold, attribute::kDiamond}, &why);
   if (!amount) return Refuse("needs one whole amount: " + why);
   if (amount->amount < 0) return Refuse("a negative amount");
-  auto balance = ctx.player.Section("balance");
+  auto balance = ctx.player.Section(events::section::kBalance);
   if (!balance) return Refuse("the player has no balance yet");
   const std::int64_t held = balance->value(amount->currency, std::int64_t{0});
   if (amount->amount > held)
     return Refuse(std::to_string(amount->amount) + " " + amount->currency +
                   " is more than the player holds");
   (*balance)[amount->currency] = held - amount->amount;
-  ctx.player.SetSection("balance", *balance);
+  ctx.player.SetSection(events::section::kBalance, *balance);
   ctx.scriptData = BalanceReply(*balance);
   return Accept();
 }
@@ -54,8 +57,8 @@ EventResult DebitCurrency(EventContext& ctx) {
 }  // namespace
 
 void RegisterCurrencyHandlers(HandlerRegistry& registry) {
-  registry.Register("GIVE_CURRENCY", GiveCurrency);
-  registry.Register("DEBIT_CURRENCY", DebitCurrency);
+  registry.Register(events::kGiveCurrency, GiveCurrency);
+  registry.Register(events::kDebitCurrency, DebitCurrency);
 }
 
 }  // namespace server

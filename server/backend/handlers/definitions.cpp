@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "platform/backend/event_keys.h"
 #include "server/backend/handlers.h"
 
 namespace server {
@@ -11,18 +12,19 @@ namespace server {
 namespace {
 
 using backend::Json;
+namespace events = backend::events;
 
-std::optional<int> ReadId(const backend::Document& attributes, const char* name) {
+std::optional<int> ReadId(const backend::Document& attributes, std::string_view name) {
   auto id = attributes.GetInt(name);
   if (!id || *id < std::numeric_limits<int>::min() || *id > std::numeric_limits<int>::max()) return std::nullopt;
   return static_cast<int>(*id);
 }
 
-EventHandler Answer(const char* idName, const char* replyKey, std::map<int, Json> Content::*table,
+EventHandler Answer(std::string_view idName, std::string_view replyKey, std::map<int, Json> Content::*table,
                     const char* what) {
   return [=](EventContext& ctx) -> EventResult {
     auto id = ReadId(ctx.attributes, idName);
-    if (!id) return Refuse(std::string("needs a whole \"") + idName + "\"");
+    if (!id) return Refuse("needs a whole \"" + std::string(idName) + "\"");
     const auto& definitions = ctx.content.*table;
     auto it = definitions.find(*id);
     if (it == definitions.end()) return Refuse(std::string("no ") + what + " " + std::to_string(*id));
@@ -34,8 +36,10 @@ EventHandler Answer(const char* idName, const char* replyKey, std::map<int, Json
 }  // namespace
 
 void RegisterDefinitionHandlers(HandlerRegistry& registry) {
-  registry.Register("REQUEST_HERO_STATS", Answer("heroID", "heroStats", &Content::heroStats, "hero"));
-  registry.Register("REQUEST_CARD_STATS", Answer("cardID", "cardModel", &Content::cardModels, "card"));
+  registry.Register(events::kRequestHeroStats,
+                    Answer(events::attribute::kHeroID, events::reply::kHeroStats, &Content::heroStats, "hero"));
+  registry.Register(events::kRequestCardStats,
+                    Answer(events::attribute::kCardID, events::reply::kCardModel, &Content::cardModels, "card"));
 }
 
 }  // namespace server

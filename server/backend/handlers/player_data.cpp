@@ -1,5 +1,6 @@
 // "REQUEST_PLAYER_DATA" and "NEW_PLAYER_CREATE": the player's document, whole or one section.
 
+#include "platform/backend/event_keys.h"
 #include "server/backend/handlers.h"
 
 namespace server {
@@ -7,16 +8,17 @@ namespace server {
 namespace {
 
 using backend::Json;
+namespace events = backend::events;
+namespace section = backend::events::section;
 
 // The sections the full load and the new player carry in "data", in the order the client
 // parses them.
-constexpr const char* kDataSections[] = {"blacksmith", "caravan", "deck", "general", "heroes",
-                                         "store", "specialEvent", "ranking"};
-constexpr const char* kAllSections[] = {"balance", "general", "ranking", "deck", "heroes",
-                                        "blacksmith", "caravan", "store", "specialEvent"};
+constexpr std::string_view kDataSections[] = {section::kBlacksmith, section::kCaravan, section::kDeck,
+                                              section::kGeneral, section::kHeroes, section::kStore,
+                                              section::kSpecialEvent, section::kRanking};
 
 bool IsSection(std::string_view name) {
-  for (const char* s : kAllSections)
+  for (std::string_view s : section::kAll)
     if (name == s) return true;
   return false;
 }
@@ -37,43 +39,44 @@ void FillTimes(Json& j, std::int64_t now) {
 // balance tables they hold when the reply arrives.
 EventResult AnswerDocument(EventContext& ctx) {
   Json data = Json::object();
-  for (const char* s : kDataSections) {
-    auto section = ctx.player.Section(s);
-    if (!section) return Refuse(std::string("the player's document lacks the section ") + s);
-    data[s] = std::move(*section);
+  for (std::string_view s : kDataSections) {
+    auto found = ctx.player.Section(s);
+    if (!found) return Refuse("the player's document lacks the section " + std::string(s));
+    data[s] = std::move(*found);
   }
-  auto balance = ctx.player.Section("balance");
+  auto balance = ctx.player.Section(section::kBalance);
   if (!balance) return Refuse("the player's document lacks the section balance");
-  ctx.scriptData["data"] = data;
-  ctx.scriptData["ranking"] = data["ranking"];
-  ctx.scriptData["balance"] = std::move(*balance);
+  ctx.scriptData[events::reply::kData] = data;
+  ctx.scriptData[section::kRanking] = data[section::kRanking];
+  ctx.scriptData[section::kBalance] = std::move(*balance);
   return Accept();
 }
 
 EventResult RequestPlayerData(EventContext& ctx) {
-  if (!ctx.attributes.IsText("adress")) return Refuse("\"adress\" must name a section or \"all\"");
-  const std::string adress = *ctx.attributes.GetText("adress");
+  if (!ctx.attributes.IsText(events::attribute::kAdress)) return Refuse("\"adress\" must name a section or \"all\"");
+  const std::string adress = *ctx.attributes.GetText(events::attribute::kAdress);
   if (!ctx.player.HasData()) return Refuse("the player has no data yet");
-  if (adress == "all") return AnswerDocument(ctx);
+  if (adress == events::value::kAllSections) return AnswerDocument(ctx);
   if (!IsSection(adress)) return Refuse("no section is named \"" + adress + "\"");
-  auto section = ctx.player.Section(adress);
-  if (!section) return Refuse("the player's document lacks the section " + adress);
-  ctx.scriptData["data"] = std::move(*section);
+  auto found = ctx.player.Section(adress);
+  if (!found) return Refuse("the player's document lacks the section " + adress);
+  ctx.scriptData[events::reply::kData] = std::move(*found);
   return Accept();
 }
 
 EventResult NewPlayerCreate(EventContext& ctx) {
   // The attribute names the device the player started on; the account itself comes from the
   // session. A second create (its reply was lost, say) answers the existing document unchanged.
-  if (ctx.attributes.Has("deviceId") && !ctx.attributes.IsText("deviceId")) return Refuse("\"deviceId\" must be a text");
+  if (ctx.attributes.Has(events::attribute::kDeviceId) && !ctx.attributes.IsText(events::attribute::kDeviceId))
+    return Refuse("\"deviceId\" must be a text");
   if (!ctx.player.HasData()) {
-    for (const char* s : kAllSections) {
+    for (std::string_view s : section::kAll) {
       auto it = ctx.content.newPlayer.find(s);
       if (it == ctx.content.newPlayer.end() || !it->is_object())
-        return Refuse(std::string("the new-player content lacks the section ") + s);
-      Json section = *it;
-      FillTimes(section, ctx.now);
-      ctx.player.SetSection(s, section);
+        return Refuse("the new-player content lacks the section " + std::string(s));
+      Json filled = *it;
+      FillTimes(filled, ctx.now);
+      ctx.player.SetSection(s, filled);
     }
   }
   return AnswerDocument(ctx);
@@ -82,8 +85,8 @@ EventResult NewPlayerCreate(EventContext& ctx) {
 }  // namespace
 
 void RegisterPlayerDataHandlers(HandlerRegistry& registry) {
-  registry.Register("REQUEST_PLAYER_DATA", RequestPlayerData);
-  registry.Register("NEW_PLAYER_CREATE", NewPlayerCreate);
+  registry.Register(events::kRequestPlayerData, RequestPlayerData);
+  registry.Register(events::kNewPlayerCreate, NewPlayerCreate);
 }
 
 }  // namespace server

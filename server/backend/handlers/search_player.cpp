@@ -9,11 +9,14 @@
 #include <cctype>
 
 #include "platform/backend/crypto.h"
+#include "platform/backend/event_keys.h"
 #include "server/backend/handlers.h"
 
 namespace server {
 
 namespace {
+
+namespace events = backend::events;
 
 // Must match the prefix the device login recognises as a service-issued secret.
 constexpr std::string_view kSecretPrefix = "zs1.";
@@ -38,8 +41,8 @@ std::string Normalise(std::string_view typed) {
 }
 
 EventResult SearchPlayer(EventContext& ctx) {
-  if (!ctx.attributes.IsText("userId")) return Refuse("\"userId\" must be a recovery id");
-  const std::string typed = *ctx.attributes.GetText("userId");
+  if (!ctx.attributes.IsText(events::attribute::kUserId)) return Refuse("\"userId\" must be a recovery id");
+  const std::string typed = *ctx.attributes.GetText(events::attribute::kUserId);
   if (typed.empty() || typed.size() > kMaxRecoveryIdLength) return Refuse("no account has that recovery id");
   CreateRecoveryTable(ctx.db);
   auto find = ctx.db.Prepare("SELECT account_id FROM recovery_codes WHERE code_hash = ?");
@@ -55,7 +58,7 @@ EventResult SearchPlayer(EventContext& ctx) {
   update.Bind(1, backend::Sha256Hex(secret)).Bind(2, account).Run();
   auto sessions = ctx.db.Prepare("DELETE FROM sessions WHERE account_id = ?");
   sessions.Bind(1, account).Run();
-  ctx.scriptData["deviceId"] = secret;
+  ctx.scriptData[events::reply::kDeviceId] = secret;
   return Accept();
 }
 
@@ -77,6 +80,6 @@ std::string IssueRecoveryCode(Database& db, std::int64_t accountId, std::int64_t
   return shown;
 }
 
-void RegisterSearchPlayerHandler(HandlerRegistry& registry) { registry.Register("SEARCH_PLAYER", SearchPlayer); }
+void RegisterSearchPlayerHandler(HandlerRegistry& registry) { registry.Register(events::kSearchPlayer, SearchPlayer); }
 
 }  // namespace server
