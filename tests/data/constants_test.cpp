@@ -6,6 +6,7 @@
 #include "platform/services/settings.h"
 #include "platform/services/social.h"
 #include "tests/support/world_fixture.h"
+#include "tests/support/param_names.h"
 
 namespace datatest {
 namespace {
@@ -27,6 +28,15 @@ struct StoreCase {
   engine::RuntimePlatform platform;
   bool hasPage;
 };
+void PrintTo(const StoreCase& c, std::ostream* os) {
+  switch (c.platform) {
+    case engine::RuntimePlatform::LinuxPlayer: *os << "Linux"; break;
+    case engine::RuntimePlatform::WindowsPlayer: *os << "Windows"; break;
+    case engine::RuntimePlatform::Android: *os << "Android"; break;
+    case engine::RuntimePlatform::IPhonePlayer: *os << "iPhone"; break;
+    default: *os << "other"; break;
+  }
+}
 
 class StoreUrlTest : public ::testing::TestWithParam<StoreCase> {};
 
@@ -48,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Platforms, StoreUrlTest,
                          ::testing::Values(StoreCase{engine::RuntimePlatform::LinuxPlayer, false},
                                            StoreCase{engine::RuntimePlatform::WindowsPlayer, false},
                                            StoreCase{engine::RuntimePlatform::Android, true},
-                                           StoreCase{engine::RuntimePlatform::IPhonePlayer, true}));
+                                           StoreCase{engine::RuntimePlatform::IPhonePlayer, true}),
+                         testsupport::PrintedName());
 
 using SocialTest = testsupport::WorldTest;
 using services::Social;

@@ -17,6 +17,7 @@
 #include "platform/ui/localization.h"
 #include "server/backend/service.h"
 #include "tests/support/world_fixture.h"
+#include "tests/support/param_names.h"
 
 namespace datatest {
 namespace {
@@ -154,6 +155,7 @@ struct LanguageCase {
   const char* table;  // the header of the table the toolkit holds
   const char* chosen;
 };
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.system << " gets " << c.chosen; }
 
 class LanguageTest : public ::testing::TestWithParam<LanguageCase> {};
 
@@ -175,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LanguageCase{"German", "KEY,English,Portuguese-BR,German", "German"},
                       LanguageCase{"Spanish", "KEY,English,Portuguese-BR,German", "English"},
                       LanguageCase{"Spanish", "KEY,German,Espanol-ES,English", "Espanol-ES"},
-                      LanguageCase{"Japanese", "KEY,German,Russian,English", "English"}));
+                      LanguageCase{"Japanese", "KEY,German,Russian,English", "English"}),
+    testsupport::PrintedName());
 
 // The service's property from the shipped table, downloaded by a client over the embedded
 // transport and read back from the file it writes.

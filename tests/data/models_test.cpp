@@ -10,6 +10,7 @@
 
 #include "data/player_data_request.h"
 #include "tests/data/models_fixture.h"
+#include "tests/support/param_names.h"
 
 namespace datatest {
 namespace {
@@ -388,7 +389,8 @@ TEST_P(Ranks, FollowTheStarsTable) {
 INSTANTIATE_TEST_SUITE_P(Models, Ranks,
                          ::testing::Values(RankCase{0, 1, 0}, RankCase{3, 1, 3}, RankCase{4, 2, 1}, RankCase{27, 9, 3},
                                            RankCase{28, 10, 1}, RankCase{247, 49, 7}, RankCase{248, 50, 7},
-                                           RankCase{1000, 50, 7}, RankCase{-2, 1, -2}));
+                                           RankCase{1000, 50, 7}, RankCase{-2, 1, -2}),
+                         testsupport::PrintedName());
 
 struct LevelCase {
   int exp, level, bonus;
@@ -408,7 +410,8 @@ TEST_P(Levels, FollowThePlayerExperience) {
 INSTANTIATE_TEST_SUITE_P(Models, Levels,
                          ::testing::Values(LevelCase{0, 1, 0}, LevelCase{4, 1, 0}, LevelCase{5, 2, 5}, LevelCase{144, 29, 140},
                                            LevelCase{145, 30, 145}, LevelCase{1000, 30, 145}, LevelCase{-1, 1, 0},
-                                           LevelCase{-100, 1, 0}, LevelCase{10, 3, 10}, LevelCase{15, 4, 15}));
+                                           LevelCase{-100, 1, 0}, LevelCase{10, 3, 10}, LevelCase{15, 4, 15}),
+                         testsupport::PrintedName());
 
 TEST_F(ModelsTest, TheCalculatedBonusDropsTheFraction) {
   auto& money = LocalGameData::CurrencyData();
@@ -459,7 +462,10 @@ struct RequestCase {
   const char* attribute;  // none when null
   int value;
 };
-void PrintTo(const RequestCase& p, std::ostream* os) { *os << (p.credit ? "credit " : "debit ") << p.amount; }
+void PrintTo(const RequestCase& p, std::ostream* os) {
+  static constexpr const char* kCurrencies[] = {"gold", "diamonds", "hero experience", "player experience", "money"};
+  *os << (p.credit ? "credit " : "debit ") << p.amount << " " << kCurrencies[static_cast<int>(p.currency)];
+}
 class CurrencyRequests : public ModelsTest, public ::testing::WithParamInterface<RequestCase> {};
 
 TEST_P(CurrencyRequests, CarryTheirCurrencyAndTurnNegativeAmountsAround) {
@@ -487,7 +493,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RequestCase{true, dm::Currency::PlayerExp, 7, "GIVE_CURRENCY", nullptr, 0},
                       RequestCase{true, dm::Currency::Money, 7, "GIVE_CURRENCY", nullptr, 0},
                       RequestCase{true, dm::Currency::HeroExp, -7, "DEBIT_CURRENCY", nullptr, 0},
-                      RequestCase{false, dm::Currency::Gold, 12, "DEBIT_CURRENCY", "gold", 12}));
+                      RequestCase{false, dm::Currency::Gold, 12, "DEBIT_CURRENCY", "gold", 12}),
+    testsupport::PrintedName());
 
 TEST_F(ModelsTest, AnAmountWhoseOppositeDoesNotFitIsRefused) {
   EXPECT_FALSE(dm::CurrencyData::CreditRequest(dm::Currency::Gold, std::numeric_limits<int>::min()));

@@ -7,6 +7,7 @@
 #include "platform/realtime/network.h"
 #include "tests/data/player_documents.h"
 #include "tests/realtime/realtime_fixture.h"
+#include "tests/support/param_names.h"
 
 namespace matchtest {
 namespace {
@@ -190,6 +191,7 @@ struct TutorialCase {
   int savedPart;
   bool expectRoom;
 };
+void PrintTo(const TutorialCase& c, std::ostream* os) { *os << "saved part " << c.savedPart; }
 
 class TutorialRoomTest : public ConnectionTest, public ::testing::WithParamInterface<TutorialCase> {};
 
@@ -210,7 +212,8 @@ TEST_P(TutorialRoomTest, JoiningALobbyOnFirstPlayCreatesTheTutorialRoomUpToPartF
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, TutorialRoomTest,
-                         ::testing::Values(TutorialCase{0, true}, TutorialCase{4, true}, TutorialCase{5, false}));
+                         ::testing::Values(TutorialCase{0, true}, TutorialCase{4, true}, TutorialCase{5, false}),
+                         testsupport::PrintedName());
 
 TEST_F(ConnectionTest, TheTutorialRoomIsAskedForOnceUnlessTheRequestFailed) {
   Peer& p = AddPlayer("newcomer", 0, {{-2, 2}});

@@ -11,6 +11,9 @@ using realtime::Network;
 using realtime::RpcTarget;
 using realtime::TypedLobby;
 
+// Lobbies, rooms, the master and the connection, with several clients on one relay.
+using RoomsAndConnections = RealtimeTest;
+
 const TypedLobby kRanked("rankedLobby", LobbyType::SqlLobby);
 
 realtime::RoomOptions Ranked(int rank, int maxPlayers = 2) {
@@ -21,7 +24,7 @@ realtime::RoomOptions Ranked(int rank, int maxPlayers = 2) {
   return o;
 }
 
-TEST_F(RealtimeTest, ConnectingJoinsTheDefaultLobbyWhenAsked) {
+TEST_F(RoomsAndConnections, ConnectingJoinsTheDefaultLobbyWhenAsked) {
   Peer& a = AddPeer("a");
   Connect(a);
   EXPECT_EQ(a.Lines(""), (std::vector<std::string>{"connected", "joined lobby "}));
@@ -32,7 +35,7 @@ TEST_F(RealtimeTest, ConnectingJoinsTheDefaultLobbyWhenAsked) {
   });
 }
 
-TEST_F(RealtimeTest, RandomJoinHonoursTheFilterTheLimitAndTheOpenFlag) {
+TEST_F(RoomsAndConnections, RandomJoinHonoursTheFilterTheLimitAndTheOpenFlag) {
   Peer &r5 = AddPeer("r5"), &r20 = AddPeer("r20"), &r21 = AddPeer("r21"), &closed = AddPeer("closed");
   Peer& seeker = AddPeer("seeker");
   for (Peer* p : {&r5, &r20, &r21, &closed, &seeker}) Connect(*p);
@@ -84,7 +87,7 @@ TEST_F(RealtimeTest, RandomJoinHonoursTheFilterTheLimitAndTheOpenFlag) {
   });
 }
 
-TEST_F(RealtimeTest, ClientsOfAnotherVersionNeverMeet) {
+TEST_F(RoomsAndConnections, ClientsOfAnotherVersionNeverMeet) {
   Peer &a = AddPeer("a"), &b = AddPeer("b");
   Connect(a, "34.ZUNT");
   Connect(b, "33.ZUNT");
@@ -94,7 +97,7 @@ TEST_F(RealtimeTest, ClientsOfAnotherVersionNeverMeet) {
   EXPECT_TRUE(b.Heard("join failed " + std::to_string(static_cast<int>(realtime::ErrorCode::RoomNotFound))));
 }
 
-TEST_F(RealtimeTest, ATakenRoomNameFailsTheCreation) {
+TEST_F(RoomsAndConnections, ATakenRoomNameFailsTheCreation) {
   Peer &a = AddPeer("a"), &b = AddPeer("b");
   Connect(a), Connect(b);
   Create(a, "arena");
@@ -104,7 +107,7 @@ TEST_F(RealtimeTest, ATakenRoomNameFailsTheCreation) {
   b([] { EXPECT_TRUE(Network::insideLobby()); });
 }
 
-TEST_F(RealtimeTest, AFullOrClosedRoomRefusesJoiners) {
+TEST_F(RoomsAndConnections, AFullOrClosedRoomRefusesJoiners) {
   Peer &a = AddPeer("a"), &b = AddPeer("b"), &c = AddPeer("c");
   Connect(a), Connect(b), Connect(c);
   realtime::RoomOptions two;
@@ -124,7 +127,7 @@ TEST_F(RealtimeTest, AFullOrClosedRoomRefusesJoiners) {
   EXPECT_TRUE(c.Heard("join failed " + std::to_string(static_cast<int>(realtime::ErrorCode::RoomClosed))));
 }
 
-TEST_F(RealtimeTest, TheBufferIsReplayedAfterTheJoinersOwnRoomJoinedCallback) {
+TEST_F(RoomsAndConnections, TheBufferIsReplayedAfterTheJoinersOwnRoomJoinedCallback) {
   Peer &a = AddPeer("a"), &b = AddPeer("b");
   Connect(a), Connect(b);
   Create(a, "arena");
@@ -146,7 +149,7 @@ TEST_F(RealtimeTest, TheBufferIsReplayedAfterTheJoinersOwnRoomJoinedCallback) {
   b([&] { EXPECT_FALSE(View(b, id)->isMine()); });
 }
 
-TEST_F(RealtimeTest, TheMasterHandsOverBeforeThePlayerLeftCallback) {
+TEST_F(RoomsAndConnections, TheMasterHandsOverBeforeThePlayerLeftCallback) {
   Peer &a = AddPeer("a"), &b = AddPeer("b"), &c = AddPeer("c");
   Connect(a), Connect(b), Connect(c);
   Create(a, "arena");
@@ -168,7 +171,7 @@ TEST_F(RealtimeTest, TheMasterHandsOverBeforeThePlayerLeftCallback) {
   EXPECT_FALSE(b([] { return Network::isMasterClient(); }));
 }
 
-TEST_F(RealtimeTest, ALeaversObjectsAreKeptWhenTheSettingSaysSo) {
+TEST_F(RoomsAndConnections, ALeaversObjectsAreKeptWhenTheSettingSaysSo) {
   for (bool keep : {true, false}) {
     SCOPED_TRACE(keep);
     peers_.clear();
@@ -198,7 +201,7 @@ TEST_F(RealtimeTest, ALeaversObjectsAreKeptWhenTheSettingSaysSo) {
   }
 }
 
-TEST_F(RealtimeTest, NetworkDestroyRemovesTheObjectEverywhere) {
+TEST_F(RoomsAndConnections, NetworkDestroyRemovesTheObjectEverywhere) {
   Peer &a = AddPeer("a"), &b = AddPeer("b");
   Connect(a), Connect(b);
   Create(a, "arena");
@@ -218,7 +221,7 @@ TEST_F(RealtimeTest, NetworkDestroyRemovesTheObjectEverywhere) {
   EXPECT_EQ(View(c, id), nullptr) << "gone from the buffer too";
 }
 
-TEST_F(RealtimeTest, SceneViewsGetTheSameIdsOnEveryClient) {
+TEST_F(RoomsAndConnections, SceneViewsGetTheSameIdsOnEveryClient) {
   Peer &a = AddPeer("a"), &b = AddPeer("b");
   for (Peer* p : {&a, &b}) {
     auto* journal = &p->journal;
@@ -263,7 +266,7 @@ TEST_F(RealtimeTest, SceneViewsGetTheSameIdsOnEveryClient) {
   b([] { EXPECT_FALSE(engine::GameObject::Find("DeckManager")->GetComponent<realtime::NetworkView>()->isMine()); });
 }
 
-TEST_F(RealtimeTest, ALostConnectionIsNoticedOnBothEndsAfterTheTimeout) {
+TEST_F(RoomsAndConnections, ALostConnectionIsNoticedOnBothEndsAfterTheTimeout) {
   Peer &a = AddPeer("a"), &b = AddPeer("b");
   Connect(a), Connect(b);
   Create(a, "arena");
@@ -280,7 +283,7 @@ TEST_F(RealtimeTest, ALostConnectionIsNoticedOnBothEndsAfterTheTimeout) {
   Connect(b);  // and back again
 }
 
-TEST_F(RealtimeTest, TheRelayDroppingAClientIsReported) {
+TEST_F(RoomsAndConnections, TheRelayDroppingAClientIsReported) {
   relay_.SetDefaultConditions({0.05, 0});
   Peer &a = AddPeer("a"), &b = AddPeer("b");
   Connect(a), Connect(b);
@@ -293,7 +296,7 @@ TEST_F(RealtimeTest, TheRelayDroppingAClientIsReported) {
   ASSERT_TRUE(StepUntil([&] { return b.Heard("master is 2"); }));
 }
 
-TEST_F(RealtimeTest, OwnDisconnectReportsTheLeaveAndTheDisconnect) {
+TEST_F(RoomsAndConnections, OwnDisconnectReportsTheLeaveAndTheDisconnect) {
   Peer& a = AddPeer("a");
   Connect(a);
   Create(a, "arena");
@@ -304,7 +307,7 @@ TEST_F(RealtimeTest, OwnDisconnectReportsTheLeaveAndTheDisconnect) {
   EXPECT_EQ(a.journal, (std::vector<std::string>{"left room", "disconnected"}));
 }
 
-TEST_F(RealtimeTest, OfflineRoomsNeedNoServer) {
+TEST_F(RoomsAndConnections, OfflineRoomsNeedNoServer) {
   Peer& a = AddPeer("a");
   a([] {
     Network::SetOfflineMode(true);
@@ -328,7 +331,7 @@ TEST_F(RealtimeTest, OfflineRoomsNeedNoServer) {
   ASSERT_TRUE(StepUntil([&] { return a.Heard("call RpcNote 9 from 1"); }));
 }
 
-TEST_F(RealtimeTest, NothingIsSentOutsideARoom) {
+TEST_F(RoomsAndConnections, NothingIsSentOutsideARoom) {
   Peer& a = AddPeer("a");
   Connect(a);
   a([] {
@@ -356,7 +359,7 @@ struct RawClient {
   }
 };
 
-TEST_F(RealtimeTest, TheRelayDropsCallsFromClientsOutsideTheRoomAndForgedRelayFrames) {
+TEST_F(RoomsAndConnections, TheRelayDropsCallsFromClientsOutsideTheRoomAndForgedRelayFrames) {
   Peer &a = AddPeer("a"), &b = AddPeer("b");
   Connect(a), Connect(b);
   Create(a, "arena");
@@ -451,7 +454,7 @@ class GarbageTransport final : public realtime::Transport {
   std::vector<realtime::TransportEvent> m_queue;
 };
 
-TEST_F(RealtimeTest, BadFramesFromTheRelayAreDroppedWithALogLine) {
+TEST_F(RoomsAndConnections, BadFramesFromTheRelayAreDroppedWithALogLine) {
   Peer& a = AddPeer("a");
   a([&] {
     engine::LogCapture log;

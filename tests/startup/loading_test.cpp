@@ -7,6 +7,7 @@
 #include "startup/loading_screen.h"
 #include "tests/startup/road_fixture.h"
 #include "tutorial/tutorial_manager.h"
+#include "tests/support/param_names.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ struct PacingCase {
   std::vector<int> cardPauses;
 };
 
+void PrintTo(const PacingCase& c, std::ostream* os) { *os << (c.preview ? "preview build" : "release build"); }
 class PacingTest : public RoadTest, public ::testing::WithParamInterface<PacingCase> {};
 
 TEST_P(PacingTest, BurstsArePausedAfterEveryStepthRequest) {
@@ -53,7 +55,8 @@ TEST_P(PacingTest, BurstsArePausedAfterEveryStepthRequest) {
 
 INSTANTIATE_TEST_SUITE_P(Builds, PacingTest,
                          ::testing::Values(PacingCase{false, 40, 100, {0, 30}, {0, 30, 60, 90}},
-                                           PacingCase{true, 20, 20, {0, 8, 16}, {0, 8, 16}}));
+                                           PacingCase{true, 20, 20, {0, 8, 16}, {0, 8, 16}}),
+                         testsupport::PrintedName());
 
 TEST_F(RoadTest, TheRefreshStartsOneSecondAfterTheLoginAndPreviewWaitsOnceMore) {
   for (bool preview : {false, true}) {
@@ -177,6 +180,7 @@ struct SystemCase {
   std::string operatingSystem;
   bool shadows;
 };
+void PrintTo(const SystemCase& c, std::ostream* os) { *os << c.operatingSystem; }
 
 class SystemCheckTest : public ::testing::TestWithParam<SystemCase> {};
 
@@ -198,7 +202,8 @@ TEST_P(SystemCheckTest, TheApiLevelDecidesTheShadows) {
 INSTANTIATE_TEST_SUITE_P(Systems, SystemCheckTest,
                          ::testing::Values(SystemCase{"Android OS 9 / API-28", true},
                                            SystemCase{"Android OS 5.1 / API-22", false},
-                                           SystemCase{"Linux 6.1 (x86_64)", false}));
+                                           SystemCase{"Linux 6.1 (x86_64)", false}),
+                         testsupport::PrintedName());
 
 }  // namespace
 
