@@ -5,8 +5,8 @@
 //   testsupport::CrashRun run = testsupport::RunUntilCrash(folder, 12, [&](int report) { ... });
 //
 // The code runs in a forked child traced with ptrace; the parent counts the child's
-// file-changing system calls (writes, flushes, renames, removals, creations) and kills it with
-// SIGKILL as the chosen one starts, so that call never runs. No hook in the code under test,
+// file-changing system calls (writes and flushes of files, renames, removals, creations) and
+// kills it with SIGKILL as the chosen one starts, so that call never runs. No hook in the code under test,
 // no timing: the same number stops the child at the same place every time. With 0 the child
 // runs to its end, which lists every call it makes (to choose the points from).
 //
@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -49,18 +50,31 @@ struct CrashRun {
 
 namespace crash_detail {
 
+// What the child's descriptor `fd` is open on (S_IFREG, S_IFDIR, ...; 0 when it cannot be told).
+inline mode_t DescriptorType(pid_t pid, std::uint64_t fd) {
+  struct stat st {};
+  const std::string path = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
 // The name of a call that changes what a file holds or which names a folder has; null for any
-// other call.
-inline const char* FileCallName(const __ptrace_syscall_info& call) {
+// other call. Writes to pipes and sockets (the report, and the sanitizers' own probes) do not
+// count.
+inline const char* FileCallName(pid_t pid, const __ptrace_syscall_info& call) {
   const auto& args = call.entry.args;
+  auto onFile = [&](const char* name) { return DescriptorType(pid, args[0]) == S_IFREG ? name : nullptr; };
+  auto onFileOrFolder = [&](const char* name) {
+    const mode_t type = DescriptorType(pid, args[0]);
+    return type == S_IFREG || type == S_IFDIR ? name : nullptr;
+  };
   switch (static_cast<long>(call.entry.nr)) {
-    case SYS_write: return "write";
-    case SYS_writev: return "writev";
-    case SYS_pwrite64: return "pwrite";
-    case SYS_pwritev: return "pwritev";
-    case SYS_fsync: return "fsync";
-    case SYS_fdatasync: return "fdatasync";
-    case SYS_ftruncate: return "ftruncate";
+    case SYS_write: return onFile("write");
+    case SYS_writev: return onFile("writev");
+    case SYS_pwrite64: return onFile("pwrite");
+    case SYS_pwritev: return onFile("pwritev");
+    case SYS_fsync: return onFileOrFolder("fsync");
+    case SYS_fdatasync: return onFileOrFolder("fdatasync");
+    case SYS_ftruncate: return onFile("ftruncate");
     case SYS_truncate: return "truncate";
     case SYS_renameat: return "rename";
     case SYS_renameat2: return "rename";
@@ -162,7 +176,7 @@ inline CrashRun RunUntilCrash(const std::string& folder, std::size_t crashAt, co
     if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) continue;
     if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
       const long nr = static_cast<long>(info.entry.nr);
-      const char* name = FileCallName(info);
+      const char* name = FileCallName(pid, info);
       flushing = nr == SYS_fsync || nr == SYS_fdatasync;
       flushedFd = static_cast<int>(info.entry.args[0]);
       if (!name) continue;
