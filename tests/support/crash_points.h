@@ -6,9 +6,9 @@
 //
 // The code runs in a forked child traced with ptrace; the parent counts the child's
 // file-changing system calls (writes and flushes of files, renames, removals, creations) and
-// kills it with SIGKILL as the chosen one starts, so that call never runs. No hook in the code under test,
-// no timing: the same number stops the child at the same place every time. With 0 the child
-// runs to its end, which lists every call it makes (to choose the points from).
+// kills it with SIGKILL as the chosen one starts, so that call never runs. No hook in the code
+// under test, no timing: the same number stops the child at the same place every time. With 0
+// the child runs to its end, which lists every call it makes (to choose the points from).
 //
 // The power cut is modelled for one folder as the most a file system may lose: a file holds
 // what it held at its latest successful fsync (nothing when it never had one), and the folder
@@ -135,7 +135,7 @@ inline CrashRun RunUntilCrash(const std::string& folder, std::size_t crashAt, co
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(pipeFds[0]);
-    // Exit codes the parent tells apart from the child's own.
+    // 121: an exit code the parent reads as "could not be traced".
     if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(121);
     ::raise(SIGSTOP);
     child(pipeFds[1]);
@@ -179,8 +179,9 @@ inline CrashRun RunUntilCrash(const std::string& folder, std::size_t crashAt, co
       const char* name = FileCallName(pid, info);
       flushing = nr == SYS_fsync || nr == SYS_fdatasync;
       flushedFd = static_cast<int>(info.entry.args[0]);
+      // Read before any write of the child: a full report pipe would block it for good.
+      if (nr == SYS_write || nr == SYS_writev) Drain(pipeFds[0], run.reported);
       if (!name) continue;
-      Drain(pipeFds[0], run.reported);  // a full pipe would block the child for good
       run.calls.push_back(name);
       if (run.calls.size() == crashAt) {
         ::kill(pid, SIGKILL);
