@@ -8,6 +8,7 @@
 
 #include "foundation/local_save/local_save_data.h"
 #include "platform/engine/log.h"
+#include "platform/files/atomic_file.h"
 #include "platform/ui/localization.h"
 
 namespace Game::Localization {
@@ -45,37 +46,15 @@ std::string BuildLocalizationCsv(const std::vector<bool>& enabled, const std::ve
   return out;
 }
 
-namespace {
-
-// Temporary file, then rename: a crash mid-write never leaves a torn table behind.
-bool WriteWhole(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool UpdateLocalizationFile(const std::string& path, int version, const std::vector<bool>& enabled,
                             const std::vector<Row>& rows) {
   auto& local = LocalSaveData::LocalData();
   std::error_code ec;
   const bool present = std::filesystem::exists(path, ec);
   if (local.LocalizationVersion() >= version && present) return false;
-  if (!WriteWhole(path, BuildLocalizationCsv(enabled, rows))) {
-    engine::Log::Error("LocalizationData: could not write " + path);
+  std::string error;
+  if (!files::WriteAtomically(path, BuildLocalizationCsv(enabled, rows), &error)) {
+    engine::Log::Error("LocalizationData: could not write " + path + ": " + error);
     return false;
   }
   local.SetLocalizationVersion(version);

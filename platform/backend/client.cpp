@@ -10,6 +10,7 @@
 #include "platform/backend/crypto.h"
 #include "platform/backend/protocol.h"
 #include "platform/engine/world.h"
+#include "platform/files/atomic_file.h"
 
 namespace backend {
 
@@ -104,30 +105,6 @@ std::optional<Reply> ParseAnswer(std::string body, Json* messages, std::string* 
   return r;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text, std::string* error) {
-  const auto temp = path.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      *error = "cannot open " + temp;
-      return false;
-    }
-    out << text;
-    out.flush();
-    if (!out) {
-      *error = "cannot write " + temp;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    *error = "cannot rename " + temp + ": " + ec.message();
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // ---- the client's state -----------------------------------------------------------------------
@@ -176,11 +153,19 @@ struct Client::Core : std::enable_shared_from_this<Core> {
 
   // ---- the durable queue on disk: a journal of one JSON record a line, appended as requests
   // are queued, bound to an account and acknowledged, and rewritten whole only at start and
-  // when it has grown (replacing a file costs a flush of its data on common file systems).
+  // when it has grown. Every record is on the disk before the call that wrote it returns: the
+  // game is told a durable request is kept once it is queued.
   void LoadDurables();
+  // Records a change already made to the queue in memory.
   void Journal(const Json& record);
   void Compact();
   std::size_t journalLines = 0;
+  // Set while the file misses a change the queue in memory holds (a write failed): the next
+  // record then rewrites the whole file instead of appending after the gap.
+  bool journalBehind = false;
+  // Set when the file could not be read and could not be moved aside either: it is never
+  // rewritten in this run.
+  bool journalUnreadable = false;
 
   // ---- sending
   using Handler = std::function<void(TransportResult)>;
@@ -293,8 +278,9 @@ struct Client::Core : std::enable_shared_from_this<Core> {
     d.key = request.key();
     d.attributes = AttributesToJson(request.attributes());
     d.callback = std::move(callback);
-    Journal({{"op", "add"}, {"id", d.id}, {"account", d.account}, {"key", d.key}, {"attributes", d.attributes}});
+    Json record = {{"op", "add"}, {"id", d.id}, {"account", d.account}, {"key", d.key}, {"attributes", d.attributes}};
     durables.push_back(std::move(d));
+    Journal(record);
     FlushDurables();
   }
 
@@ -470,8 +456,18 @@ void Client::Core::LoadDurables() {
   if (!problem.empty()) {
     // Kept aside rather than overwritten: what could not be read may still be owed to the
     // player. What was read before the bad line goes on; the service drops repeats.
-    const auto aside = path.string() + ".bad";
+    // A name of its own each time, so an older unreadable file is never replaced by a newer one.
+    std::string aside = path.string() + ".bad";
+    for (int n = 2; std::filesystem::exists(aside, ec); ++n) aside = path.string() + ".bad-" + std::to_string(n);
     std::filesystem::rename(path, aside, ec);
+    if (ec) {
+      // Left in place, it must not be rewritten; the requests read from it still go out, and new
+      // records are only appended after it.
+      engine::Log::Error("Backend: the durable request file " + path.string() + " is unreadable (" + problem +
+                         ") and could not be moved aside (" + ec.message() + "); it is left as it is");
+      journalUnreadable = true;
+      return;
+    }
     engine::Log::Error("Backend: the durable request file " + path.string() + " is unreadable (" + problem +
                        "); moved to " + aside);
   }
@@ -479,28 +475,32 @@ void Client::Core::LoadDurables() {
 }
 
 void Client::Core::Journal(const Json& record) {
-  const auto path = DurablePath();
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  out << SafeDump(record) << '\n';
-  out.flush();
-  if (!out) {
-    engine::Log::Error("Backend: cannot keep the durable requests in " + path.string());
-    return;
+  if (!journalBehind) {
+    std::string error;
+    if (files::AppendDurably(DurablePath().string(), SafeDump(record) + "\n", &error)) {
+      if (++journalLines > 64 + 4 * durables.size()) Compact();
+      return;
+    }
+    engine::Log::Error("Backend: cannot keep the durable requests in " + DurablePath().string() + ": " + error);
   }
-  if (++journalLines > 64 + 4 * durables.size()) Compact();
+  // The queue in memory already holds this change: writing it whole records it too.
+  Compact();
 }
 
 void Client::Core::Compact() {
+  if (journalUnreadable) return;
   std::string text;
   if (!lastAccount.empty()) text += SafeDump(Json{{"op", "last"}, {"account", lastAccount}}) + "\n";
   for (auto& d : durables)
     text += SafeDump(Json{{"op", "add"}, {"id", d.id}, {"account", d.account}, {"key", d.key}, {"attributes", d.attributes}}) +
             "\n";
   std::string error;
-  if (!WriteFileAtomically(DurablePath(), text, &error)) {
-    engine::Log::Error("Backend: cannot keep the durable requests: " + error);
+  if (!files::WriteAtomically(DurablePath().string(), text, &error)) {
+    engine::Log::Error("Backend: cannot keep the durable requests in " + DurablePath().string() + ": " + error);
+    journalBehind = true;
     return;
   }
+  journalBehind = false;
   journalLines = durables.size() + (lastAccount.empty() ? 0 : 1);
 }
 

@@ -1,9 +1,9 @@
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/engine/world_internals.h"
+#include "platform/files/atomic_file.h"
 
 namespace engine {
 
@@ -72,18 +72,13 @@ void World::Internals::LoadPrefs() {
 
 void World::Internals::SavePrefs() {
   const std::string path = dataPath + "/prefs.txt";
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::trunc);
-    for (auto& [k, v] : prefs) f << v.type << '\t' << Escape(k) << '\t' << Escape(v.text) << '\n';
-    if (!f) {
-      Log::Error("Preferences could not be written to " + tmp);
-      return;
-    }
+  std::string text;
+  for (auto& [k, v] : prefs) {
+    text += v.type;
+    text += '\t' + Escape(k) + '\t' + Escape(v.text) + '\n';
   }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) Log::Error("Preferences could not be saved: " + ec.message());
+  std::string error;
+  if (!files::WriteAtomically(path, text, &error)) Log::Error("Preferences could not be saved to " + path + ": " + error);
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) { return Find(key) != nullptr; }

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "platform/engine/log.h"
+#include "platform/files/atomic_file.h"
 #include "platform/savefile/save_format.h"
 
 namespace savefile {
@@ -135,22 +136,8 @@ ReadResult ReadDocument(const std::string& path) {
   return result;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Temporary file, flush, rename over the old file, flush the folder: at every moment the path
-// names either the old file or the whole new one.
+// The folder is made first: a save path may name one that was never used on this device.
 bool WriteDocument(const std::string& path, const format::Document& document) {
-  const std::string bytes = format::Encode(document);
   const fs::path target(path);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::error_code ec;
@@ -160,32 +147,12 @@ bool WriteDocument(const std::string& path, const format::Document& document) {
                        ec.message() + ")");
     return false;
   }
-
-  std::string temp = path + ".tmp-XXXXXX";
-  FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-  auto fail = [&](std::string_view step, int error) {
-    engine::Log::Error("Save file " + Quoted(path) + " could not be written (" + std::string(step) + ": " +
-                       ErrnoText(error) + "); the previous file is unchanged");
-    ::unlink(temp.c_str());
-    return false;
-  };
-  if (fd.get() < 0) {
-    const int error = errno;
-    engine::Log::Error("Save file " + Quoted(path) + " could not be written (creating a temporary file: " +
-                       ErrnoText(error) + "); the previous file is unchanged");
+  std::string error;
+  if (!files::WriteAtomically(path, format::Encode(document), &error)) {
+    engine::Log::Error("Save file " + Quoted(path) + " could not be written (" + error +
+                       "); the previous file is unchanged");
     return false;
   }
-  // mkstemp makes the file private to the user; a save file is an ordinary file.
-  ::fchmod(fd.get(), 0644);
-  if (!WriteAll(fd.get(), bytes)) return fail("writing", errno);
-  if (::fsync(fd.get()) != 0) return fail("flushing", errno);
-  if (!fd.Close()) return fail("closing", errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("renaming", errno);
-
-  // The rename itself is durable only once the folder is flushed; a failure here loses nothing
-  // that was there before, so it is not reported.
-  FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
   return true;
 }
 

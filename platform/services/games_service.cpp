@@ -12,6 +12,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/files/atomic_file.h"
 #include "platform/services/settings.h"
 
 namespace services {
@@ -69,6 +70,12 @@ bool WriteRecord() {
   std::error_code ec;
   if (state.recordUnreadable) {
     std::filesystem::rename(path, path.string() + ".unreadable", ec);
+    if (ec && std::filesystem::exists(path)) {
+      // Still in place, it must not be written over: it may hold progress a fix could recover.
+      engine::Log::Error("Games service: the unreadable record " + path.string() + " could not be set aside (" +
+                         ec.message() + "); nothing was written");
+      return false;
+    }
     state.recordUnreadable = false;
   }
   nlohmann::json j;
@@ -76,18 +83,10 @@ bool WriteRecord() {
   j["leaderboards"] = nlohmann::json::object();
   for (const auto& [id, value] : state.progress) j["achievements"][id] = value;
   for (const auto& [id, value] : state.scores) j["leaderboards"][id] = value;
-  const std::filesystem::path temporary = path.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    if (!out) {
-      engine::Log::Error("Games service: could not write " + temporary.string());
-      return false;
-    }
-  }
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    engine::Log::Error("Games service: could not replace " + path.string() + ": " + ec.message());
+  std::string error;
+  if (!files::WriteAtomically(path.string(), j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n',
+                              &error)) {
+    engine::Log::Error("Games service: could not write " + path.string() + ": " + error);
     return false;
   }
   return true;

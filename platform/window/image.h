@@ -30,9 +30,8 @@ std::vector<std::uint8_t> EncodePng(const Image& image);
 // Writes the file through a temporary beside it, so a reader never sees half a picture. Logs
 // and returns false on failure.
 bool SavePng(const Image& image, const std::string& path);
-// Reads a PNG of 8-bit greyscale, RGB or RGBA without interlace (what EncodePng writes and what
-// common tools write by default). Anything else, or a damaged file, logs an error and gives an
-// empty image.
+// Reads a PNG of any colour type, depth and interlace, as 8-bit RGBA. A damaged file, or one
+// larger than 16384 pixels a side, logs an error and gives an empty image.
 Image DecodePng(const std::vector<std::uint8_t>& bytes);
 Image LoadPng(const std::string& path);
 

@@ -355,6 +355,18 @@ TEST_F(ClientTest, AnUnreadableDurableFileIsKeptAsideAndATornLastLineIsDropped) 
   }
 }
 
+TEST_F(ClientTest, ASecondUnreadableDurableFileIsKeptBesideTheFirst) {
+  const std::string path = (std::filesystem::path(dir_.path()) / "backend-durable.json").string();
+  const std::string first = "not a record\n{}\n", second = "[]\nnot one either\n";
+  for (const std::string& bytes : {first, second}) {
+    Relaunch();
+    testing_support::WriteBytes(path, bytes);
+    EXPECT_EQ(Client::Current().pendingDurableCount(), 0u);
+  }
+  EXPECT_EQ(testing_support::ReadBytes(path + ".bad"), first);
+  EXPECT_EQ(testing_support::ReadBytes(path + ".bad-2"), second);
+}
+
 // ---- accounts ------------------------------------------------------------------------------------
 
 TEST_F(ClientTest, AfterAResetRepliesAndDurableRequestsOfThePreviousAccountChangeNothing) {

@@ -3,6 +3,9 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "server/relay/relay_server.h"
 #include "tests/realtime/realtime_fixture.h"
 
@@ -75,6 +78,40 @@ TEST_F(ENetRelay, TwoClientsMeetAndCallEachOther) {
   a([] { Network::Disconnect(); });
   ASSERT_TRUE(Pump([&] { return b.Heard("player left 1 (master here)"); }));
   EXPECT_TRUE(b([] { return Network::isMasterClient(); }));
+}
+
+// As zunt-server runs it: the relay serves from a thread of its own while the clients step on
+// this one, and its counts are read from here.
+TEST_F(ENetRelay, ARelayOnItsOwnThreadServesClientsSteppedOnAnother) {
+  ASSERT_TRUE(server_.StartThread());
+  // Bounded by wall-clock time: the answers come from the relay's thread, not from a frame.
+  auto until = [&](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      StepAll();
+      std::this_thread::yield();
+    }
+    return true;
+  };
+  Peer &a = AddNetworkPeer("a"), &b = AddNetworkPeer("b");
+  a([] { Network::ConnectUsingSettings("34.ZUNT"); });
+  b([] { Network::ConnectUsingSettings("34.ZUNT"); });
+  ASSERT_TRUE(until([&] { return a([] { return Network::insideLobby(); }) && b([] { return Network::insideLobby(); }); }));
+  EXPECT_EQ(server_.clientCount(), 2u);
+
+  a([] { Network::CreateRoom("Threaded", realtime::RoomOptions{}); });
+  ASSERT_TRUE(until([&] { return a([] { return Network::inRoom(); }); }));
+  b([] { Network::JoinRoom("Threaded"); });
+  ASSERT_TRUE(until([&] { return b([] { return Network::inRoom(); }); }));
+  EXPECT_EQ(server_.roomCount(), 1u);
+  const int id = a([] { return Network::Instantiate("Net/Unit")->GetComponent<realtime::NetworkView>()->viewID(); });
+  ASSERT_TRUE(until([&] { return View(b, id) != nullptr; }));
+  b([&] { View(b, id)->RPC("RpcNote", RpcTarget::All, 7); });
+  ASSERT_TRUE(until([&] { return a.Heard("call RpcNote 7 from 2") && b.Heard("call RpcNote 7 from 2"); }));
+
+  server_.Stop();
+  EXPECT_EQ(server_.clientCount(), 0u);
 }
 
 TEST_F(ENetRelay, AnUnansweredConnectFails) {

@@ -106,6 +106,19 @@ TEST_F(GamesServiceTest, AnUnreadableRecordIsLoggedAndSetAsideNotOverwritten) {
   EXPECT_EQ(GamesService::BestScore(ids().leaderboardRank), 12);
 }
 
+TEST_F(GamesServiceTest, AnUnreadableRecordThatCannotBeSetAsideIsNotWrittenOver) {
+  const std::string path = GamesService::recordFilePath();
+  { std::ofstream(path) << "{\"leaderboards\": {"; }
+  // A non-empty folder under the set-aside name: the rename cannot take it.
+  std::filesystem::create_directories(path + ".unreadable/older");
+  engine::LogCapture log;
+  ASSERT_TRUE(SignIn());
+  EXPECT_FALSE(Score(ids().leaderboardRank, 12));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "could not be set aside"));
+  std::ifstream kept(path);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "{\"leaderboards\": {");
+}
+
 TEST_F(GamesServiceTest, ScreensOpenThroughTheHook) {
   std::vector<std::pair<GamesScreen, std::string>> opened;
   GamesService::SetScreenOpener([&](GamesScreen s, const std::string& id) { opened.emplace_back(s, id); });

@@ -59,7 +59,8 @@ TEST_F(PngTest, WhatIsSavedReadsBackTheSame) {
   const Image img = Gradient(37, 21);
   const std::string path = dir_.path() + "/shot.png";
   ASSERT_TRUE(window::SavePng(img, path));
-  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    EXPECT_EQ(entry.path().filename(), "shot.png") << "no temporary is left";
   const Image back = window::LoadPng(path);
   EXPECT_EQ(back.width, 37);
   EXPECT_EQ(back.height, 21);
@@ -100,14 +101,14 @@ TEST_F(PngTest, ADamagedFileIsRefusedWithAReason) {
     const char* error;
   } cases[] = {
       {{1, 2, 3}, "PNG: not a PNG file"},
-      {std::vector<std::uint8_t>(good.begin(), good.begin() + 50), "PNG: a chunk runs past the end of the file"},
-      {std::vector<std::uint8_t>(good.begin(), good.begin() + 8), "PNG: the file is cut short"},
-      {flipped, "PNG: a chunk's checksum is wrong"},
+      {std::vector<std::uint8_t>(good.begin(), good.begin() + 50), "PNG: the file is damaged ("},
+      {std::vector<std::uint8_t>(good.begin(), good.begin() + 8), "PNG: the file is damaged ("},
+      {flipped, "PNG: the file is damaged ("},
   };
   for (const auto& c : cases) {
     engine::LogCapture log;
     EXPECT_TRUE(window::DecodePng(c.bytes).empty()) << c.error;
-    EXPECT_TRUE(log.Has(engine::LogLevel::Error, c.error)) << c.error;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.error)) << c.error;
   }
 }
 
