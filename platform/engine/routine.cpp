@@ -45,6 +45,8 @@ bool Routine::await_suspend(Handle parent) {
   auto& in = world->internals();
   const std::uint32_t parentIndex = parent.promise().index;
   Component* owner = in.routines[parentIndex].owner;
+  // A stopped parent (its owner may be gone) starts no child: it is finished at this wait.
+  if (in.routines[parentIndex].stopped || !owner) return true;
   RoutineHandle child = in.StartRoutine(*owner, {}, std::move(*this), parentIndex + 1);
   if (!child.IsRunning()) return false;  // finished in its first step: go straight on
   in.routines[parentIndex].child = child.index + 1;
@@ -73,6 +75,7 @@ bool Suspend(Routine::promise_type& promise, WaitRequest request) {
 std::string World::Internals::DescribeRoutine(std::uint32_t index) const {
   const RoutineSlot& slot = routines[index];
   std::string text = slot.name.empty() ? "a routine" : "the routine '" + slot.name + "'";
+  // A live routine's owner is live: a destroyed component's routines are stopped and detached.
   if (slot.owner) text += " of " + slot.owner->GetType().fullName + " on '" + slot.owner->name() + "'";
   return text;
 }

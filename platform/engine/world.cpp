@@ -385,6 +385,10 @@ void World::Internals::Unregister(Component& c) {
     dispatchDirty = true;
   }
   StopRoutinesOf(c);
+  // A routine that destroyed its own component is still running (it is finished at its next
+  // wait): it must not reach the component's memory afterwards.
+  for (auto i : c.m_routines) routines[i].owner = nullptr;
+  c.m_routines.clear();
   std::erase_if(delayedCalls, [&](const DelayedCall& d) { return d.target.Get() == &c; });
 }
 
@@ -498,15 +502,14 @@ void World::Internals::LoadSceneNow(const std::string& name) {
     Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
     return;
   }
-  // Unload: every object of the old scene goes, with its hooks, before the new one is built.
-  std::vector<Handle<GameObject>> roots(activeScene->m_roots.begin(), activeScene->m_roots.end());
-  for (auto& h : roots)
-    if (auto* go = h.Get()) DestroyObjectNow(*go);
+  UnloadActiveScene();
   auto scene = std::make_unique<Scene>();
   scene->m_name = name;
   auto pos = std::find(buildList.begin(), buildList.end(), name);
   scene->m_buildIndex = pos == buildList.end() ? -1 : static_cast<int>(pos - buildList.begin());
   activeScene->m_loaded = false;
+  // Objects that outlived the unloading would be left in no scene: they join the new one.
+  for (auto* go : std::vector<GameObject*>(activeScene->m_roots)) MoveToScene(*go, *scene);
   activeScene = std::move(scene);
   Scene& s = *activeScene;
 
@@ -520,6 +523,19 @@ void World::Internals::LoadSceneNow(const std::string& name) {
     if (auto* go = h.Get()) RefreshActivity(*go);
   s.m_loaded = true;
   sceneLoaded.RaiseCatching([] { LogCaughtException("a sceneLoaded listener"); }, s);
+}
+
+void World::Internals::UnloadActiveScene() {
+  // Every object of the old scene goes, with its hooks, before the new one is built. A hook may
+  // create objects in the scene that is going; a few passes catch those.
+  for (int pass = 0; pass < 4 && !activeScene->m_roots.empty(); ++pass) {
+    std::vector<Handle<GameObject>> roots(activeScene->m_roots.begin(), activeScene->m_roots.end());
+    for (auto& h : roots)
+      if (auto* go = h.Get()) DestroyObjectNow(*go);
+  }
+  if (!activeScene->m_roots.empty())
+    Log::Error("Scene '" + activeScene->m_name + "' kept creating objects while it unloaded; " +
+               std::to_string(activeScene->m_roots.size()) + " move to the next scene");
 }
 
 void World::Internals::ProcessSceneLoads() {

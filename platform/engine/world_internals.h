@@ -247,6 +247,7 @@ struct World::Internals {
   void SetParent(GameObject& go, GameObject* parent, bool worldPositionStays);
   void MoveToScene(GameObject& root, Scene& scene);
   void LoadSceneNow(const std::string& name);
+  void UnloadActiveScene();
   void ProcessSceneLoads();
   void ProcessDestroys();
   GameObject& Instantiate(GameObject& original, GameObject* parent);

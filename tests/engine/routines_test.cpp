@@ -72,6 +72,18 @@ class Runner : public Component {
     co_await NextFrame{};
     Mark(label + ".never");
   }
+  // Destroy their own object, then wait: the routine must end there without reaching them.
+  Routine DestroysItsObjectThenWaits() {
+    Mark(label + ".destroying");
+    Object::DestroyImmediate(&gameObject());
+    co_await NextFrame{};
+  }
+  Routine DestroysItsObjectThenAwaitsANestedRoutine() {
+    Mark(label + ".destroying");
+    Object::DestroyImmediate(&gameObject());
+    co_await Idle();
+  }
+  static Routine Idle() { co_await NextFrame{}; }
   Routine Throws() {
     co_await NextFrame{};
     throw std::runtime_error("boom");
@@ -190,6 +202,18 @@ TEST_F(Fixture, ARoutineThatStopsItselfEndsAtItsNextWait) {
   r.StartCoroutine(r.StopsItself());
   Step(2);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"x.stopping@0"}));
+}
+
+TEST_F(Fixture, ARoutineThatDestroysItsOwnObjectEndsAtItsNextWait) {
+  auto& a = MakeRunner("a");
+  auto& b = MakeRunner("b");
+  RoutineHandle ha = a.StartCoroutine(a.DestroysItsObjectThenWaits());
+  RoutineHandle hb = b.StartCoroutine(b.DestroysItsObjectThenAwaitsANestedRoutine());
+  Step(2);
+  EXPECT_FALSE(ha.IsRunning());
+  EXPECT_FALSE(hb.IsRunning());
+  EXPECT_TRUE(Object::FindObjectsOfType<Runner>().empty());
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"a.destroying@0", "b.destroying@0"}));
 }
 
 TEST_F(Fixture, AnExceptionEndsTheRoutineWithALoggedException) {
