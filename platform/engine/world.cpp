@@ -235,6 +235,7 @@ void World::Step(double dt) {
   }
 
   onDraw.RaiseCatching([] { LogCaughtException("an onDraw listener"); });
+  if (m_settings.checkInvariants) in.CheckInvariants();
 }
 
 void World::StepFrames(int frames, double dt) {

@@ -268,6 +268,12 @@ struct World::Internals {
   // "a routine of Type on 'object'" (or "the routine 'name' of …"), for exception entries.
   std::string DescribeRoutine(std::uint32_t index) const;
 
+  // ---- self-check (invariants.cpp)
+  // Logs each broken invariant of the engine's books as an error, the first of each kind only;
+  // returns the number of kinds found broken. Run after every frame when the world's settings
+  // ask for it.
+  int CheckInvariants();
+
   // ---- input (input.cpp)
   void ApplyInput();
 
