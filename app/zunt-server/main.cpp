@@ -108,7 +108,7 @@ std::unique_ptr<BackendHandle> StartBackend(const Options& options) {
   so.databasePath = (std::filesystem::path(options.dataDir) / "backend.sqlite").string();
   so.contentFolder = options.contentDir;
   so.log = [](engine::LogLevel level, std::string_view text) {
-    static constexpr const char* kPrefix[] = {"", "[warning] ", "[error] "};
+    static constexpr const char* kPrefix[] = {"", "[warning] ", "[error] ", "[exception] "};
     std::fprintf(stderr, "zunt-server: %s%.*s\n", kPrefix[static_cast<int>(level)], static_cast<int>(text.size()),
                  text.data());
   };

@@ -27,11 +27,19 @@ void ExceptionLogging::OnDisable() {
 }
 
 void ExceptionLogging::HandleLog(engine::LogLevel level, std::string_view message) const {
-  if (level != engine::LogLevel::Error) return;
+  // Every level is named here, so a new one cannot slip past unnoticed (the switch warns).
+  const char* kind = nullptr;
+  switch (level) {
+    case engine::LogLevel::Info:
+    case engine::LogLevel::Warning: return;
+    case engine::LogLevel::Error: kind = "Error"; break;
+    case engine::LogLevel::Exception: kind = "Exception"; break;
+  }
+  if (!kind) return;
   try {
     std::ofstream out(saveFile, std::ios::app);
     if (!out) return;
-    out << "Error\n" << message << "\n\n";
+    out << kind << "\n" << message << "\n\n";
   } catch (...) {
     // Deliberately silent: see the header.
   }

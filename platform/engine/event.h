@@ -55,16 +55,41 @@ class Event {
   void Raise(Args... args) {
     // Work on a snapshot so additions and removals inside handlers cannot invalidate the loop;
     // the shared entries carry the `alive` flag that a removal clears.
-    ++m_raising;
+    RaiseScope scope(*this);
     auto snapshot = m_entries;
     for (auto& e : snapshot)
       if (e->alive) e->handler(args...);
-    --m_raising;
-    Compact();
   }
   void operator()(Args... args) { Raise(std::forward<Args>(args)...); }
 
+  // Raise for callers that must not let one handler's exception keep the later handlers from
+  // running (the engine's frame loop): `onThrow` runs inside the catch block, so it can read the
+  // exception being handled, and the raise goes on with the next handler.
+  template <class OnThrow>
+  void RaiseCatching(OnThrow&& onThrow, Args... args) {
+    RaiseScope scope(*this);
+    auto snapshot = m_entries;
+    for (auto& e : snapshot) {
+      if (!e->alive) continue;
+      try {
+        e->handler(args...);
+      } catch (...) {
+        onThrow();
+      }
+    }
+  }
+
  private:
+  // Keeps the raise count right when a handler throws, so removals still compact afterwards.
+  struct RaiseScope {
+    explicit RaiseScope(Event& event) : event(event) { ++event.m_raising; }
+    ~RaiseScope() {
+      --event.m_raising;
+      event.Compact();
+    }
+    Event& event;
+  };
+
   struct Entry {
     EventId id;
     const void* owner;

@@ -112,7 +112,8 @@ bool Resources::Exists(std::string_view path) { return In().templateBuilders.con
 
 GameObject* Resources::Load(std::string_view path) {
   GameObject* go = In().LoadTemplate(path);
-  if (!go) Log::Error("Resource not found: " + std::string(path));
+  // A registered template that failed to build has already logged why.
+  if (!go && !Exists(path)) Log::Error("Resource not found: " + std::string(path));
   return go;
 }
 

@@ -10,7 +10,7 @@ void Log::Write(LogLevel level, std::string_view text) {
   World* world = World::CurrentOrNull();
   const bool echo = !world || world->settings().echoLog;
   if (echo) {
-    static constexpr const char* kPrefix[] = {"", "[warning] ", "[error] "};
+    static constexpr const char* kPrefix[] = {"", "[warning] ", "[error] ", "[exception] "};
     std::string line = kPrefix[static_cast<int>(level)];
     if (world) line = "[" + world->settings().name + "] " + line;
     line.append(text);
@@ -25,13 +25,16 @@ void Log::Write(LogLevel level, std::string_view text) {
   static thread_local int depth = 0;
   if (depth > 0) return;
   ++depth;
-  world->onLog.Raise(level, text);
+  // A listener that throws is reported to the sinks only, for the reason above.
+  world->onLog.RaiseCatching([] { LogCaughtException("an onLog listener"); }, level, text);
   --depth;
 }
 
 LogCapture::LogCapture() : m_world(&World::Current()) { m_world->internals().captures.push_back(this); }
 
-LogCapture::~LogCapture() { std::erase(m_world->internals().captures, this); }
+LogCapture::~LogCapture() {
+  if (m_world) std::erase(m_world->internals().captures, this);
+}
 
 bool LogCapture::Has(LogLevel level, std::string_view text) const {
   for (auto& e : m_entries)

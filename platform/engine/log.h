@@ -1,6 +1,8 @@
 #pragma once
 // The engine's log. Every line goes to the current world's sinks (and to standard error unless the
-// world turned echo off); tests attach a LogCapture to read the exact texts.
+// world turned echo off); tests attach a LogCapture to read the exact texts. An exception that the
+// engine caught at one of its boundaries (a hook, a routine, a callback) is its own kind, so a
+// crash-report sink can tell it from an error the code reported on purpose.
 
 #include <string>
 #include <string_view>
@@ -8,7 +10,8 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+// New kinds go last: sinks index tables by the level's value.
+enum class LogLevel { Info, Warning, Error, Exception };
 
 struct LogEntry {
   LogLevel level = LogLevel::Info;
@@ -20,10 +23,12 @@ class Log {
   static void Info(std::string_view text) { Write(LogLevel::Info, text); }
   static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
   static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+  static void Exception(std::string_view text) { Write(LogLevel::Exception, text); }
   static void Write(LogLevel level, std::string_view text);
 };
 
-// Records every line written to the current world while it lives.
+// Records every line written to the current world while it lives. A capture may outlive its
+// world: it keeps what it recorded.
 class LogCapture {
  public:
   LogCapture();
@@ -41,7 +46,8 @@ class LogCapture {
 
  private:
   friend class Log;
-  class World* m_world = nullptr;
+  friend class World;
+  class World* m_world = nullptr;  // null once the world is gone
   std::vector<LogEntry> m_entries;
 };
 

@@ -15,6 +15,9 @@
 //  - Destruction: `OnDisable` (if enabled) then `OnDestroy` (if it was created) for each
 //    component of the tree, children first; routines and delayed calls of the tree stop.
 // A type that overrides a hook replaces its base's; the base's runs only if the override calls it.
+// A hook that throws is logged as an exception and the engine goes on as if it had returned: a
+// component whose Awake threw is created all the same, and one whose Update throws keeps getting
+// Update.
 
 #include <cstdint>
 #include <initializer_list>

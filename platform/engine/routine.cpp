@@ -18,15 +18,13 @@ std::suspend_always Routine::promise_type::final_suspend() noexcept {
 }
 
 void Routine::promise_type::unhandled_exception() {
-  std::string what = "unknown exception";
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    what = e.what();
-  } catch (...) {
+  if (!world) {
+    LogCaughtException("a routine");
+    return;
   }
-  Log::Error("Exception in a routine: " + what);
-  if (world) world->internals().routines[index].finished = true;
+  auto& in = world->internals();
+  in.routines[index].finished = true;
+  LogCaughtException(in.DescribeRoutine(index));
 }
 
 Routine& Routine::operator=(Routine&& other) noexcept {
@@ -47,6 +45,8 @@ bool Routine::await_suspend(Handle parent) {
   auto& in = world->internals();
   const std::uint32_t parentIndex = parent.promise().index;
   Component* owner = in.routines[parentIndex].owner;
+  // A stopped parent (its owner may be gone) starts no child: it is finished at this wait.
+  if (in.routines[parentIndex].stopped || !owner) return true;
   RoutineHandle child = in.StartRoutine(*owner, {}, std::move(*this), parentIndex + 1);
   if (!child.IsRunning()) return false;  // finished in its first step: go straight on
   in.routines[parentIndex].child = child.index + 1;
@@ -71,6 +71,14 @@ bool Suspend(Routine::promise_type& promise, WaitRequest request) {
 }  // namespace detail
 
 // ---- scheduler ---------------------------------------------------------------------------------
+
+std::string World::Internals::DescribeRoutine(std::uint32_t index) const {
+  const RoutineSlot& slot = routines[index];
+  std::string text = slot.name.empty() ? "a routine" : "the routine '" + slot.name + "'";
+  // A live routine's owner is live: a destroyed component's routines are stopped and detached.
+  if (slot.owner) text += " of " + slot.owner->GetType().fullName + " on '" + slot.owner->name() + "'";
+  return text;
+}
 
 RoutineSlot* World::Internals::Slot(const RoutineHandle& h) {
   if (h.world != world || h.index >= routines.size()) return nullptr;
@@ -259,6 +267,8 @@ void World::Internals::RunDueRoutines() {
     due.push_back({s.due, s.sequence, e.index, e.generation});
   }
 
+  // Routines whose wait condition threw: they end after the pass, as if the routine had thrown.
+  std::vector<WaitEntry> failed;
   if (!timedWaits.empty()) {
     auto timed = std::move(timedWaits);
     timedWaits.clear();
@@ -271,7 +281,17 @@ void World::Internals::RunDueRoutines() {
         switch (s.wait) {
           case WaitKind::Seconds: ready = time >= s.due; break;
           case WaitKind::SecondsRealtime: ready = realtime >= s.due; break;
-          case WaitKind::Until: ready = s.until && s.until(); key = time; break;
+          case WaitKind::Until: {
+            // The condition runs outside the slot: it may start routines and so move the slots.
+            auto until = std::move(s.until);
+            if (until && !CatchAtBoundary([&] { return "the wait condition of " + DescribeRoutine(e.index); },
+                                          [&] { ready = until(); }))
+              failed.push_back(e);
+            if (RoutineSlot& back = routines[e.index]; back.used && back.generation == e.generation)
+              back.until = std::move(until);
+            key = time;
+            break;
+          }
           case WaitKind::Async: ready = !s.operation || s.operation->isDone; key = time; break;
           default: continue;  // resumed by other means meanwhile
         }
@@ -286,6 +306,12 @@ void World::Internals::RunDueRoutines() {
         timedWaits.push_back(e);
     }
   }
+
+  for (const WaitEntry& e : failed)
+    if (RoutineSlot& s = routines[e.index]; s.used && s.generation == e.generation && !s.executing) {
+      s.finished = true;
+      Finish(e.index);
+    }
 
   if (!std::is_sorted(due.begin(), due.end())) std::sort(due.begin(), due.end());
   for (const Due& d : due) {
@@ -336,9 +362,12 @@ void World::Internals::RunDelayedCalls() {
   for (auto& d : due) {
     Component* c = d.target.Get();
     if (!c) continue;
-    if (!c->CallMethod(d.method))
-      Log::Error("Trying to Invoke method: " + c->GetType().shortName + "." + d.method +
-                 " couldn't be called.");
+    const TypeInfo& type = c->GetType();
+    bool called = false;
+    const bool ended = CatchAtBoundary([&] { return "the delayed call " + DescribeCall(c, type, d.method); },
+                                       [&] { called = c->CallMethod(d.method); });
+    if (ended && !called)
+      Log::Error("Trying to Invoke method: " + type.shortName + "." + d.method + " couldn't be called.");
   }
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <functional>
 
@@ -35,6 +36,22 @@ std::string HexDigest(std::string_view text) {
   return buf;
 }
 }  // namespace
+
+// ---- exceptions at the engine's boundaries ------------------------------------------------------
+
+std::string CurrentExceptionText() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown exception";
+  }
+}
+
+void LogCaughtException(std::string_view where) {
+  Log::Exception("Exception in " + std::string(where) + ": " + CurrentExceptionText());
+}
 
 // ---- world -------------------------------------------------------------------------------------
 
@@ -111,6 +128,7 @@ World::~World() {
   in.routines.clear();
   for (auto it = m_staticOrder.rbegin(); it != m_staticOrder.rend(); ++it) m_statics[*it].reset();
   m_statics.clear();
+  for (LogCapture* c : in.captures) c->m_world = nullptr;
 }
 
 World& World::Current() {
@@ -135,6 +153,31 @@ void World::Post(std::function<void()> fn) {
   m_internals->posted.push_back(std::move(fn));
 }
 
+template <class Call>
+void World::Internals::RunPerFrameHooks(const std::vector<Component*>& list, const char* hook, Call call) {
+  // Components added during the pass wait for the next frame. The try block wraps the whole pass
+  // instead of each call, so the pass costs what a plain loop does; after a throw it resumes
+  // with the next entry.
+  const std::size_t count = list.size();
+  std::size_t i = 0;
+  const Component* current = nullptr;
+  const TypeInfo* type = nullptr;
+  while (i < count) {
+    try {
+      for (; i < count; ++i) {
+        Component* c = list[i];  // not an iterator: a hook may grow the list
+        if (!c || !c->m_enabledState || !c->m_started) continue;
+        current = c;
+        type = c->m_type;
+        call(*c);
+      }
+    } catch (...) {
+      LogCaughtException(DescribeCall(current, *type, hook));
+      ++i;
+    }
+  }
+}
+
 void World::Step(double dt) {
   Scope scope(*this);
   auto& in = *m_internals;
@@ -156,7 +199,7 @@ void World::Step(double dt) {
     std::lock_guard lock(in.postedMutex);
     posted.swap(in.posted);
   }
-  for (auto& fn : posted) fn();
+  for (auto& fn : posted) CatchAtBoundary([] { return "a posted callback"; }, fn);
 
   in.ProcessSceneLoads();
   in.ApplyInput();
@@ -170,23 +213,15 @@ void World::Step(double dt) {
     if (c->m_started) continue;
     if (!c->m_enabledState) continue;  // queued again at its next enable
     c->m_started = true;
-    c->Start();
+    in.CallHook(*c, "Start", [c] { c->Start(); });
   }
 
-  const std::size_t updaters = in.updaters.size();
-  for (std::size_t i = 0; i < updaters; ++i) {
-    Component* c = in.updaters[i];
-    if (c && c->m_enabledState && c->m_started) c->Update();
-  }
+  in.RunPerFrameHooks(in.updaters, "Update", [](Component& c) { c.Update(); });
 
   in.RunDelayedCalls();
   in.RunDueRoutines();
 
-  const std::size_t lateUpdaters = in.lateUpdaters.size();
-  for (std::size_t i = 0; i < lateUpdaters; ++i) {
-    Component* c = in.lateUpdaters[i];
-    if (c && c->m_enabledState && c->m_started) c->LateUpdate();
-  }
+  in.RunPerFrameHooks(in.lateUpdaters, "LateUpdate", [](Component& c) { c.LateUpdate(); });
 
   in.RunEndOfFrameRoutines();
   in.ProcessDestroys();
@@ -199,7 +234,8 @@ void World::Step(double dt) {
     in.dispatchDirty = false;
   }
 
-  onDraw.Raise();
+  onDraw.RaiseCatching([] { LogCaughtException("an onDraw listener"); });
+  if (m_settings.checkInvariants) in.CheckInvariants();
 }
 
 void World::StepFrames(int frames, double dt) {
@@ -222,17 +258,26 @@ void World::SetApplicationPaused(bool paused) {
   Scope scope(*this);
   m_internals->paused = paused;
   for (Component* c : Object::FindComponents([](const Component& c) { return c.isActiveAndEnabled(); }))
-    c->OnApplicationPause(paused);
+    m_internals->CallHook(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
 }
 
 void World::SetApplicationFocused(bool focused) {
   Scope scope(*this);
   m_internals->focused = focused;
   for (Component* c : Object::FindComponents([](const Component& c) { return c.isActiveAndEnabled(); }))
-    c->OnApplicationFocus(focused);
+    m_internals->CallHook(*c, "OnApplicationFocus", [c, focused] { c->OnApplicationFocus(focused); });
 }
 
 // ---- objects -----------------------------------------------------------------------------------
+
+std::string World::Internals::DescribeCall(const Component* c, const TypeInfo& type, std::string_view what) const {
+  std::string text = type.fullName + "." + std::string(what);
+  // A search, not a handle made before the call: this runs only when something threw.
+  const bool live = std::any_of(components.entries.begin(), components.entries.end(),
+                                [c](const SlotTable::Entry& e) { return e.used && e.ptr == c; });
+  text += live ? " on '" + c->name() + "'" : std::string(" on a destroyed object");
+  return text;
+}
 
 GameObject* World::Internals::CreateObject(std::string name, Scene* scene, GameObject* parent) {
   auto go = std::unique_ptr<GameObject>(new GameObject());
@@ -289,19 +334,19 @@ void World::Internals::DeliverHooks(Component& c) {
   GameObject& go = *c.m_gameObject;
   if (go.m_activeInHierarchy && !c.m_awoken) {
     c.m_awoken = true;
-    c.Awake();
+    CallHook(c, "Awake", [&c] { c.Awake(); });
   }
   const bool want = c.m_enabled && go.m_activeInHierarchy;
   if (want && !c.m_enabledState) {
     c.m_enabledState = true;
-    c.OnEnable();
+    CallHook(c, "OnEnable", [&c] { c.OnEnable(); });
     if (!c.m_started && !c.m_startQueued && c.m_enabledState) {
       c.m_startQueued = true;
       startQueue.emplace_back(&c);
     }
   } else if (!want && c.m_enabledState) {
     c.m_enabledState = false;
-    c.OnDisable();
+    CallHook(c, "OnDisable", [&c] { c.OnDisable(); });
   }
 }
 
@@ -341,6 +386,10 @@ void World::Internals::Unregister(Component& c) {
     dispatchDirty = true;
   }
   StopRoutinesOf(c);
+  // A routine that destroyed its own component is still running (it is finished at its next
+  // wait): it must not reach the component's memory afterwards.
+  for (auto i : c.m_routines) routines[i].owner = nullptr;
+  c.m_routines.clear();
   std::erase_if(delayedCalls, [&](const DelayedCall& d) { return d.target.Get() == &c; });
 }
 
@@ -356,14 +405,14 @@ void World::Internals::DestroyObjectNow(GameObject& go) {
   for (auto& h : comps)
     if (Component* c = h.Get(); c && c->m_enabledState) {
       c->m_enabledState = false;
-      c->OnDisable();
+      CallHook(*c, "OnDisable", [c] { c->OnDisable(); });
     }
   for (auto& h : comps)
     if (Component* c = h.Get()) {
       Unregister(*c);
       if (c->m_awoken) {
         c->m_awoken = false;
-        c->OnDestroy();
+        CallHook(*c, "OnDestroy", [c] { c->OnDestroy(); });
       }
     }
   if (!self) return;
@@ -388,13 +437,13 @@ void World::Internals::DestroyComponentNow(Component& c) {
   Handle<Component> self(&c);
   if (c.m_enabledState) {
     c.m_enabledState = false;
-    c.OnDisable();
+    CallHook(c, "OnDisable", [&c] { c.OnDisable(); });
   }
   if (!self) return;
   Unregister(c);
   if (c.m_awoken) {
     c.m_awoken = false;
-    c.OnDestroy();
+    CallHook(c, "OnDestroy", [&c] { c.OnDestroy(); });
   }
   if (!self) return;
   GameObject& go = *c.m_gameObject;
@@ -454,31 +503,47 @@ void World::Internals::LoadSceneNow(const std::string& name) {
     Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
     return;
   }
-  // Unload: every object of the old scene goes, with its hooks, before the new one is built.
-  std::vector<Handle<GameObject>> roots(activeScene->m_roots.begin(), activeScene->m_roots.end());
-  for (auto& h : roots)
-    if (auto* go = h.Get()) DestroyObjectNow(*go);
+  UnloadActiveScene();
   auto scene = std::make_unique<Scene>();
   scene->m_name = name;
   auto pos = std::find(buildList.begin(), buildList.end(), name);
   scene->m_buildIndex = pos == buildList.end() ? -1 : static_cast<int>(pos - buildList.begin());
   activeScene->m_loaded = false;
+  // Objects that outlived the unloading would be left in no scene: they join the new one.
+  for (auto* go : std::vector<GameObject*>(activeScene->m_roots)) MoveToScene(*go, *scene);
   activeScene = std::move(scene);
   Scene& s = *activeScene;
 
   ++hookSuspension;
   SceneBuilder builder = it->second;  // the builder may register scenes
-  builder(s);
+  // A builder that throws leaves the scene with what it built so far; the load goes on, and so
+  // do the steps that extend the scene.
+  CatchAtBoundary([&] { return "the builder of scene '" + name + "'"; }, [&] { builder(s); });
   if (auto ext = sceneExtensions.find(name); ext != sceneExtensions.end()) {
     const auto steps = ext->second;  // a step may add further steps for later loads
-    for (const auto& step : steps) step(s);
+    for (std::size_t i = 0; i < steps.size(); ++i)
+      CatchAtBoundary([&] { return "extension " + std::to_string(i + 1) + " of scene '" + name + "'"; },
+                      [&] { steps[i](s); });
   }
   --hookSuspension;
   std::vector<Handle<GameObject>> built(s.m_roots.begin(), s.m_roots.end());
   for (auto& h : built)
     if (auto* go = h.Get()) RefreshActivity(*go);
   s.m_loaded = true;
-  sceneLoaded.Raise(s);
+  sceneLoaded.RaiseCatching([] { LogCaughtException("a sceneLoaded listener"); }, s);
+}
+
+void World::Internals::UnloadActiveScene() {
+  // Every object of the old scene goes, with its hooks, before the new one is built. A hook may
+  // create objects in the scene that is going; a few passes catch those.
+  for (int pass = 0; pass < 4 && !activeScene->m_roots.empty(); ++pass) {
+    std::vector<Handle<GameObject>> roots(activeScene->m_roots.begin(), activeScene->m_roots.end());
+    for (auto& h : roots)
+      if (auto* go = h.Get()) DestroyObjectNow(*go);
+  }
+  if (!activeScene->m_roots.empty())
+    Log::Error("Scene '" + activeScene->m_name + "' kept creating objects while it unloaded; " +
+               std::to_string(activeScene->m_roots.size()) + " move to the next scene");
 }
 
 void World::Internals::ProcessSceneLoads() {
@@ -502,7 +567,8 @@ void World::Internals::ProcessSceneLoads() {
   LoadSceneNow(name);
   op->progress = 1.0f;
   op->isDone = true;
-  op->completed.Raise(*op);
+  op->completed.RaiseCatching(
+      [&] { LogCaughtException("a completed listener of the load of scene '" + name + "'"); }, *op);
 }
 
 void World::Internals::ProcessDestroys() {
@@ -602,7 +668,15 @@ GameObject& World::Internals::Instantiate(GameObject& original, GameObject* pare
       components.Release(p.index);
       continue;
     }
-    std::unique_ptr<Component> copy(type.clone(*p.source));
+    std::unique_ptr<Component> copy;
+    // A copy constructor that throws leaves that component out of the copy, as one that cannot
+    // be copied would be.
+    CatchAtBoundary([&] { return "copying " + type.fullName + " on '" + original.m_name + "'"; },
+                    [&] { copy.reset(type.clone(*p.source)); });
+    if (!copy) {
+      components.Release(p.index);
+      continue;
+    }
     AttachComponent(*p.target, std::move(copy), type, std::make_pair(p.index, p.generation));
   }
   detail::g_activeRemap = nullptr;
@@ -623,8 +697,17 @@ GameObject* World::Internals::LoadTemplate(std::string_view path) {
   GameObject* root = CreateObject(slash == std::string::npos ? p : p.substr(slash + 1), &templateScene, nullptr);
   Handle<GameObject> h(root);
   Resources::Builder builder = it->second;
-  builder(*root);
-  if (!h) return nullptr;
+  // A builder that throws leaves no half-built template behind: the next Load builds it anew.
+  const bool built = CatchAtBoundary([&] { return "the builder of template '" + p + "'"; },
+                                     [&] { builder(*root); });
+  if (!built) {
+    if (auto* partial = h.Get()) DestroyObjectNow(*partial);
+    return nullptr;
+  }
+  if (!h) {
+    Log::Error("The builder of template '" + p + "' destroyed the template");
+    return nullptr;
+  }
   loadedTemplates[p] = h;
   return root;
 }

@@ -66,6 +66,14 @@ struct WorldSettings {
   RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
   std::string version = "1.0";
   float maximumDeltaTime = 1.f / 3.f;  // a long stall counts as at most this much game time
+  // After every frame the engine checks its own books (object and component slots, scene trees,
+  // per-frame lists, routines, the start queue) and logs what it finds broken. On in debug and
+  // test builds; release builds, benchmarks among them, skip the cost.
+#ifdef NDEBUG
+  bool checkInvariants = false;
+#else
+  bool checkInvariants = true;
+#endif
 };
 
 class World {

@@ -118,6 +118,31 @@ struct PrefValue {
   std::string text;
 };
 
+// ---- exceptions at the engine's boundaries (world.cpp)
+// Game code called by the engine (hooks, routines, posted and delayed calls, builders, listeners
+// of the engine's events) may throw. The engine catches at each call, logs one exception entry
+// "Exception in <where>: <what>" and goes on with the next call, so an exception never ends a
+// frame, let alone the program.
+
+// The text of the exception being handled: its what(), or "unknown exception" for one that is
+// not a std::exception. Only inside a catch block.
+std::string CurrentExceptionText();
+// Logs the exception being handled; `where` names the hook or callback.
+void LogCaughtException(std::string_view where);
+
+// Runs `call`; an exception it throws is logged with the text `where()` (built only then).
+// Returns whether the call ran to its end.
+template <class Where, class Call>
+bool CatchAtBoundary(Where&& where, Call&& call) {
+  try {
+    call();
+    return true;
+  } catch (...) {
+    LogCaughtException(where());
+    return false;
+  }
+}
+
 struct World::Internals {
   World* world = nullptr;
 
@@ -198,6 +223,19 @@ struct World::Internals {
   std::vector<std::function<void()>> posted;
 
   // ---- operations (world.cpp)
+  // Calls one hook of a component (`call` makes the call) behind the exception boundary. Runs
+  // for every component every frame: nothing is prepared for the rare throw but the type record.
+  template <class Call>
+  void CallHook(Component& c, const char* hook, Call&& call) {
+    const TypeInfo* type = c.m_type;
+    CatchAtBoundary([&] { return DescribeCall(&c, *type, hook); }, call);
+  }
+  // Update or LateUpdate of every enabled, started component of `list`, behind the boundary.
+  template <class Call>
+  void RunPerFrameHooks(const std::vector<Component*>& list, const char* hook, Call call);
+  // "Type.what on 'object'", for exception entries. The code that threw may have destroyed the
+  // component, so `c` is only read once it is found among the live ones.
+  std::string DescribeCall(const Component* c, const TypeInfo& type, std::string_view what) const;
   GameObject* CreateObject(std::string name, Scene* scene, GameObject* parent);
   void AttachComponent(GameObject& go, std::unique_ptr<Component> component, const TypeInfo& type,
                        std::optional<std::pair<std::uint32_t, std::uint32_t>> reservedSlot = {});
@@ -210,6 +248,7 @@ struct World::Internals {
   void SetParent(GameObject& go, GameObject* parent, bool worldPositionStays);
   void MoveToScene(GameObject& root, Scene& scene);
   void LoadSceneNow(const std::string& name);
+  void UnloadActiveScene();
   void ProcessSceneLoads();
   void ProcessDestroys();
   GameObject& Instantiate(GameObject& original, GameObject* parent);
@@ -227,6 +266,14 @@ struct World::Internals {
   void RunEndOfFrameRoutines();
   void RunDelayedCalls();
   RoutineSlot* Slot(const RoutineHandle& h);
+  // "a routine of Type on 'object'" (or "the routine 'name' of …"), for exception entries.
+  std::string DescribeRoutine(std::uint32_t index) const;
+
+  // ---- self-check (invariants.cpp)
+  // Logs each broken invariant of the engine's books as an error, the first of each kind only;
+  // returns the number of kinds found broken. Run after every frame when the world's settings
+  // ask for it.
+  int CheckInvariants();
 
   // ---- input (input.cpp)
   void ApplyInput();

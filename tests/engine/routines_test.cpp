@@ -41,6 +41,14 @@ class Runner : public Component {
     co_await WaitUntil([this] { return flag; });
     Mark(label + ".until");
   }
+  // Its wait condition starts routines, which grows the world's routine table under it.
+  Routine StartsRoutinesWhileWaiting(int& checks) {
+    co_await WaitUntil([this, &checks] {
+      for (int i = 0; i < 64; ++i) StartCoroutine(Frames(1));
+      return ++checks == 2;
+    });
+    Mark(label + ".until");
+  }
   Routine Child() {
     Mark(label + ".child");
     co_await NextFrame{};
@@ -64,6 +72,18 @@ class Runner : public Component {
     co_await NextFrame{};
     Mark(label + ".never");
   }
+  // Destroy their own object, then wait: the routine must end there without reaching them.
+  Routine DestroysItsObjectThenWaits() {
+    Mark(label + ".destroying");
+    Object::DestroyImmediate(&gameObject());
+    co_await NextFrame{};
+  }
+  Routine DestroysItsObjectThenAwaitsANestedRoutine() {
+    Mark(label + ".destroying");
+    Object::DestroyImmediate(&gameObject());
+    co_await Idle();
+  }
+  static Routine Idle() { co_await NextFrame{}; }
   Routine Throws() {
     co_await NextFrame{};
     throw std::runtime_error("boom");
@@ -184,13 +204,38 @@ TEST_F(Fixture, ARoutineThatStopsItselfEndsAtItsNextWait) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"x.stopping@0"}));
 }
 
-TEST_F(Fixture, AnExceptionEndsTheRoutineWithALoggedError) {
+TEST_F(Fixture, ARoutineThatDestroysItsOwnObjectEndsAtItsNextWait) {
+  auto& a = MakeRunner("a");
+  auto& b = MakeRunner("b");
+  RoutineHandle ha = a.StartCoroutine(a.DestroysItsObjectThenWaits());
+  RoutineHandle hb = b.StartCoroutine(b.DestroysItsObjectThenAwaitsANestedRoutine());
+  Step(2);
+  EXPECT_FALSE(ha.IsRunning());
+  EXPECT_FALSE(hb.IsRunning());
+  EXPECT_TRUE(Object::FindObjectsOfType<Runner>().empty());
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"a.destroying@0", "b.destroying@0"}));
+}
+
+TEST_F(Fixture, AnExceptionEndsTheRoutineWithALoggedException) {
+  ExpectCaughtExceptions();
   engine::LogCapture log;
   auto& r = MakeRunner();
-  RoutineHandle h = r.StartCoroutine(r.Throws());
+  RoutineHandle h = r.StartCoroutine("fuse", r.Throws());
   Step(2);
   EXPECT_FALSE(h.IsRunning());
-  EXPECT_TRUE(log.Has(LogLevel::Error, "Exception in a routine: boom"));
+  EXPECT_EQ(log.Count(LogLevel::Exception), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Exception, "Exception in the routine 'fuse' of "));
+  EXPECT_TRUE(log.Contains(LogLevel::Exception, "Runner on 'x': boom"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(Fixture, AWaitConditionMayStartRoutinesOfItsOwn) {
+  auto& r = MakeRunner();
+  int checks = 0;
+  r.StartCoroutine(r.StartsRoutinesWhileWaiting(checks));
+  Step(3);
+  EXPECT_EQ(checks, 2);
+  EXPECT_EQ(std::count(Lines().begin(), Lines().end(), "x.until@2"), 1);
 }
 
 TEST_F(Fixture, WaitOnAnAsyncOperation) {

@@ -86,6 +86,41 @@ TEST_F(Fixture, UnknownSceneIsLoggedAndNothingChanges) {
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "Untitled");
 }
 
+// Creates an object from its OnDestroy, `times` times (negative: every time).
+class Litter : public Component {
+ public:
+  int times = 1;
+  void OnDestroy() override {
+    if (times == 0) return;
+    if (times > 0) --times;
+    GameObject::Create("litter").AddComponent<Litter>().times = times;
+  }
+};
+
+TEST_F(Fixture, ObjectsCreatedWhileASceneUnloadsGoWithIt) {
+  LogCapture log;
+  RegisterScenes();
+  GameObject::Create("messy").AddComponent<Litter>().times = 2;
+  SceneManager::LoadScene("Splash");
+  Step();
+  EXPECT_EQ(GameObject::Find("litter"), nullptr);
+  EXPECT_EQ(SceneManager::GetActiveScene().GetRootGameObjects().size(), 1u) << "only the splash";
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(Fixture, ASceneThatKeepsCreatingObjectsAsItUnloadsHandsThemToTheNextScene) {
+  LogCapture log;
+  RegisterScenes();
+  GameObject::Create("messy").AddComponent<Litter>().times = -1;
+  SceneManager::LoadScene("Splash");
+  Step();
+  GameObject* litter = GameObject::Find("litter");
+  ASSERT_NE(litter, nullptr);
+  EXPECT_EQ(litter->scene(), &SceneManager::GetActiveScene());
+  EXPECT_TRUE(log.Has(LogLevel::Error, "Scene 'Untitled' kept creating objects while it unloaded; 1 move to the next scene"));
+  litter->GetComponent<Litter>()->times = 0;
+}
+
 struct Counter {
   int value = 0;
 };

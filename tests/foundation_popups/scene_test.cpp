@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "foundation/local_save/local_save_data.h"
 #include "foundation/scene/destroy_on_time.h"
@@ -30,7 +31,8 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-TEST_F(SceneTest, ErrorsAppendThreeLinesAndNothingElseIsWritten) {
+TEST_F(SceneTest, ErrorsAndExceptionsAppendThreeLinesAndNothingElseIsWritten) {
+  ExpectCaughtExceptions();
   auto& logging = GameObject::Create("Logging").AddComponent<ExceptionLogging>();
   EXPECT_EQ(logging.saveFile, "Log.txt");
   logging.saveFile = dir_.path() + "/Log.txt";
@@ -38,13 +40,19 @@ TEST_F(SceneTest, ErrorsAppendThreeLinesAndNothingElseIsWritten) {
   Log::Warning("careful");
   EXPECT_FALSE(std::filesystem::exists(logging.saveFile));
   Log::Error("broken");
-  Log::Error("again");
-  EXPECT_EQ(ReadFile(logging.saveFile), "Error\nbroken\n\nError\nagain\n\n");
+  Log::Exception("thrown");
+  // One the engine caught at a boundary arrives the same way.
+  world().Post([] { throw std::runtime_error("late"); });
+  Step();
+  const std::string written =
+      "Error\nbroken\n\nException\nthrown\n\nException\nException in a posted callback: late\n\n";
+  EXPECT_EQ(ReadFile(logging.saveFile), written);
   // Kept across scene changes; a disabled one writes nothing.
   EXPECT_EQ(logging.gameObject().scene(), &engine::SceneManager::PersistentScene());
   logging.SetEnabled(false);
   Log::Error("unheard");
-  EXPECT_EQ(ReadFile(logging.saveFile), "Error\nbroken\n\nError\nagain\n\n");
+  Log::Exception("unheard");
+  EXPECT_EQ(ReadFile(logging.saveFile), written);
 }
 
 TEST_F(SceneTest, ALogFileThatCannotBeWrittenIsSkippedSilently) {
