@@ -10,13 +10,13 @@ using engine::GameObject;
 using engine::Handle;
 using engine::Object;
 using engine::Resources;
-using Fixture = testsupport::WorldTest;
+using ObjectsAndTemplates = testsupport::WorldTest;
 
 namespace app {
 class Manager : public engine::Component {};
 }  // namespace app
 
-TEST_F(Fixture, AddComponentRunsCreationAndEnableAtOnceAndStartBeforeFirstUpdate) {
+TEST_F(ObjectsAndTemplates, AddComponentRunsCreationAndEnableAtOnceAndStartBeforeFirstUpdate) {
   auto& go = GameObject::Create("a");
   auto& r = go.AddComponent<Recorder>();
   r.recordUpdates = true;
@@ -27,7 +27,7 @@ TEST_F(Fixture, AddComponentRunsCreationAndEnableAtOnceAndStartBeforeFirstUpdate
                                                "r.LateUpdate", "r.Update", "r.LateUpdate"}));
 }
 
-TEST_F(Fixture, InactiveObjectDefersCreationUntilActivated) {
+TEST_F(ObjectsAndTemplates, InactiveObjectDefersCreationUntilActivated) {
   auto& go = GameObject::Create("a");
   go.SetActive(false);
   go.AddComponent<Recorder>();
@@ -41,7 +41,7 @@ TEST_F(Fixture, InactiveObjectDefersCreationUntilActivated) {
   EXPECT_EQ(Lines().size(), 3u) << "no Start while inactive";
 }
 
-TEST_F(Fixture, DisabledComponentIsCreatedButNotEnabledNorStarted) {
+TEST_F(ObjectsAndTemplates, DisabledComponentIsCreatedButNotEnabledNorStarted) {
   auto& go = GameObject::Create("a");
   go.SetActive(false);
   auto& r = go.AddComponent<Recorder>();
@@ -54,7 +54,7 @@ TEST_F(Fixture, DisabledComponentIsCreatedButNotEnabledNorStarted) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start"}));
 }
 
-TEST_F(Fixture, DestroyIsDeferredToTheEndOfTheFrameAndHandlesThenReadEmpty) {
+TEST_F(ObjectsAndTemplates, DestroyIsDeferredToTheEndOfTheFrameAndHandlesThenReadEmpty) {
   auto& parent = GameObject::Create("parent");
   auto& child = GameObject::Create("child", &parent);
   child.AddComponent<Recorder>().label = "child";
@@ -78,7 +78,7 @@ TEST_F(Fixture, DestroyIsDeferredToTheEndOfTheFrameAndHandlesThenReadEmpty) {
                                                "parent.OnDisable", "parent.OnDestroy"}));
 }
 
-TEST_F(Fixture, DestroyAfterDelayAndDestroyingAComponentAlone) {
+TEST_F(ObjectsAndTemplates, DestroyAfterDelayAndDestroyingAComponentAlone) {
   auto& go = GameObject::Create("a");
   auto& r = go.AddComponent<Recorder>();
   Handle<GameObject> h(go);
@@ -96,7 +96,7 @@ TEST_F(Fixture, DestroyAfterDelayAndDestroyingAComponentAlone) {
   EXPECT_FALSE(h);
 }
 
-TEST_F(Fixture, ReusedSlotsDoNotRevivePreviousHandles) {
+TEST_F(ObjectsAndTemplates, ReusedSlotsDoNotRevivePreviousHandles) {
   Handle<GameObject> old(GameObject::Create("old"));
   Object::DestroyImmediate(old.Get());
   auto& fresh = GameObject::Create("fresh");
@@ -104,7 +104,7 @@ TEST_F(Fixture, ReusedSlotsDoNotRevivePreviousHandles) {
   EXPECT_EQ(Handle<GameObject>(fresh)->name(), "fresh");
 }
 
-TEST_F(Fixture, TemplatesLoadOnceAndInstancesCopyCurrentValuesWithInternalLinks) {
+TEST_F(ObjectsAndTemplates, TemplatesLoadOnceAndInstancesCopyCurrentValuesWithInternalLinks) {
   int builds = 0;
   Resources::Register("Popups/Box", [&](GameObject& root) {
     ++builds;
@@ -132,7 +132,7 @@ TEST_F(Fixture, TemplatesLoadOnceAndInstancesCopyCurrentValuesWithInternalLinks)
   EXPECT_EQ(Lines(), (std::vector<std::string>{"box.Awake", "box.OnEnable"}));
 }
 
-TEST_F(Fixture, InstantiationRunsHooksInTreeOrderAfterTheWholeTreeExists) {
+TEST_F(ObjectsAndTemplates, InstantiationRunsHooksInTreeOrderAfterTheWholeTreeExists) {
   Resources::Register("Tree", [](GameObject& root) {
     root.AddComponent<Recorder>().label = "root";
     auto& a = GameObject::Create("a", &root);
@@ -148,13 +148,13 @@ TEST_F(Fixture, InstantiationRunsHooksInTreeOrderAfterTheWholeTreeExists) {
                                                "a1.Awake", "a1.OnEnable"}));
 }
 
-TEST_F(Fixture, UnknownTemplateLogsAndGivesNone) {
+TEST_F(ObjectsAndTemplates, UnknownTemplateLogsAndGivesNone) {
   engine::LogCapture log;
   EXPECT_EQ(Resources::Load("Heroes/Hero999"), nullptr);
   EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Resource not found: Heroes/Hero999"));
 }
 
-TEST_F(Fixture, LoadAllListsAFolderInPathOrder) {
+TEST_F(ObjectsAndTemplates, LoadAllListsAFolderInPathOrder) {
   for (const char* p : {"Cards/Card2", "Cards/Card10", "Heroes/Hero1", "CardsExtra/X"})
     Resources::Register(p, [](GameObject& root) { root.AddComponent<Recorder>(); });
   std::vector<std::string> names;
@@ -163,7 +163,7 @@ TEST_F(Fixture, LoadAllListsAFolderInPathOrder) {
   EXPECT_EQ(Resources::LoadAll<Recorder>("Heroes").size(), 1u);
 }
 
-TEST_F(Fixture, TypeNamesComeFromTheNamespaces) {
+TEST_F(ObjectsAndTemplates, TypeNamesComeFromTheNamespaces) {
   auto& m = GameObject::Create("m").AddComponent<app::Manager>();
   EXPECT_EQ(m.GetType().fullName, "enginetest.(anonymous namespace).app.Manager");
   EXPECT_EQ(m.GetType().shortName, "Manager");
@@ -171,7 +171,7 @@ TEST_F(Fixture, TypeNamesComeFromTheNamespaces) {
   EXPECT_EQ(engine::ShortTypeName("Timer"), "Timer");
 }
 
-TEST_F(Fixture, CallsByNameReachTheMethodWithConvertedArguments) {
+TEST_F(ObjectsAndTemplates, CallsByNameReachTheMethodWithConvertedArguments) {
   engine::LogCapture log;
   auto& parent = GameObject::Create("p");
   parent.AddComponent<Recorder>().label = "p";
@@ -188,7 +188,7 @@ TEST_F(Fixture, CallsByNameReachTheMethodWithConvertedArguments) {
   EXPECT_TRUE(log.Has(engine::LogLevel::Error, "SendMessage Missing has no receiver!"));
 }
 
-TEST_F(Fixture, FindObjectsOfTypeSeesActiveObjectsOldestFirst) {
+TEST_F(ObjectsAndTemplates, FindObjectsOfTypeSeesActiveObjectsOldestFirst) {
   auto& a = GameObject::Create("a").AddComponent<Recorder>();
   auto& b = GameObject::Create("b").AddComponent<Recorder>();
   auto& c = GameObject::Create("c").AddComponent<Recorder>();
@@ -201,7 +201,7 @@ TEST_F(Fixture, FindObjectsOfTypeSeesActiveObjectsOldestFirst) {
   EXPECT_EQ(GameObject::Find("c"), nullptr);
 }
 
-TEST_F(Fixture, WorldPositionComposesParents) {
+TEST_F(ObjectsAndTemplates, WorldPositionComposesParents) {
   auto& p = GameObject::Create("p");
   p.transform().localPosition = {10, 0, 0};
   p.transform().localScale = {2, 2, 1};

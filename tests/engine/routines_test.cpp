@@ -7,7 +7,7 @@ namespace enginetest {
 namespace {
 
 using namespace engine;
-using Fixture = testsupport::WorldTest;
+using Routines = testsupport::WorldTest;
 
 // Writes "<label>@<frame>" at each step of its routines.
 class Runner : public Component {
@@ -99,7 +99,7 @@ Runner& MakeRunner(std::string label = "x") {
   return r;
 }
 
-TEST_F(Fixture, EachWaitKindResumesOnTheRightFrame) {
+TEST_F(Routines, EachWaitKindResumesOnTheRightFrame) {
   auto& r = MakeRunner();
   Step();  // frame 1
   r.StartCoroutine(r.Seconds(0.09f));
@@ -112,7 +112,7 @@ TEST_F(Fixture, EachWaitKindResumesOnTheRightFrame) {
                                                "x.real@4", "x.end@12"}));
 }
 
-TEST_F(Fixture, ZeroSecondWaitStillWaitsAFrame) {
+TEST_F(Routines, ZeroSecondWaitStillWaitsAFrame) {
   auto& r = MakeRunner();
   Step();
   r.StartCoroutine(r.Seconds(0));
@@ -120,7 +120,7 @@ TEST_F(Fixture, ZeroSecondWaitStillWaitsAFrame) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"x.begin@1", "x.end@2"}));
 }
 
-TEST_F(Fixture, DueRoutinesResumeByDueTimeThenStartOrder) {
+TEST_F(Routines, DueRoutinesResumeByDueTimeThenStartOrder) {
   auto& a = MakeRunner("a");
   auto& b = MakeRunner("b");
   auto& c = MakeRunner("c");
@@ -132,7 +132,7 @@ TEST_F(Fixture, DueRoutinesResumeByDueTimeThenStartOrder) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"c.end@1", "b.end@1", "a.end@1"}));
 }
 
-TEST_F(Fixture, WaitUntilChecksOnceAFrame) {
+TEST_F(Routines, WaitUntilChecksOnceAFrame) {
   auto& r = MakeRunner();
   r.StartCoroutine(r.Until());
   Step(3);
@@ -142,7 +142,7 @@ TEST_F(Fixture, WaitUntilChecksOnceAFrame) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"x.until@4"}));
 }
 
-TEST_F(Fixture, NestedAndOtherRoutinesHandControlBack) {
+TEST_F(Routines, NestedAndOtherRoutinesHandControlBack) {
   auto& r = MakeRunner();
   Step();
   r.StartCoroutine(r.Parent());
@@ -153,7 +153,7 @@ TEST_F(Fixture, NestedAndOtherRoutinesHandControlBack) {
                                                "x.parent-done@2", "x.end@4", "x.other-done@4"}));
 }
 
-TEST_F(Fixture, StopByNameByHandleAndAll) {
+TEST_F(Routines, StopByNameByHandleAndAll) {
   auto& r = MakeRunner();
   r.StartCoroutine("blink", r.Frames(10));
   RoutineHandle h = r.StartCoroutine(r.Seconds(1));
@@ -170,7 +170,7 @@ TEST_F(Fixture, StopByNameByHandleAndAll) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"x.begin@0", "x.frame@1", "o.frame@1"}));
 }
 
-TEST_F(Fixture, RoutinesStopWhenTheirObjectIsDeactivatedOrDestroyed) {
+TEST_F(Routines, RoutinesStopWhenTheirObjectIsDeactivatedOrDestroyed) {
   engine::LogCapture log;
   auto& parent = GameObject::Create("p");
   auto& r = GameObject::Create("x", &parent).AddComponent<Runner>();
@@ -197,14 +197,14 @@ TEST_F(Fixture, RoutinesStopWhenTheirObjectIsDeactivatedOrDestroyed) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Coroutine couldn't be started"));
 }
 
-TEST_F(Fixture, ARoutineThatStopsItselfEndsAtItsNextWait) {
+TEST_F(Routines, ARoutineThatStopsItselfEndsAtItsNextWait) {
   auto& r = MakeRunner();
   r.StartCoroutine(r.StopsItself());
   Step(2);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"x.stopping@0"}));
 }
 
-TEST_F(Fixture, ARoutineThatDestroysItsOwnObjectEndsAtItsNextWait) {
+TEST_F(Routines, ARoutineThatDestroysItsOwnObjectEndsAtItsNextWait) {
   auto& a = MakeRunner("a");
   auto& b = MakeRunner("b");
   RoutineHandle ha = a.StartCoroutine(a.DestroysItsObjectThenWaits());
@@ -216,7 +216,7 @@ TEST_F(Fixture, ARoutineThatDestroysItsOwnObjectEndsAtItsNextWait) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"a.destroying@0", "b.destroying@0"}));
 }
 
-TEST_F(Fixture, AnExceptionEndsTheRoutineWithALoggedException) {
+TEST_F(Routines, AnExceptionEndsTheRoutineWithALoggedException) {
   ExpectCaughtExceptions();
   engine::LogCapture log;
   auto& r = MakeRunner();
@@ -229,7 +229,7 @@ TEST_F(Fixture, AnExceptionEndsTheRoutineWithALoggedException) {
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
-TEST_F(Fixture, AWaitConditionMayStartRoutinesOfItsOwn) {
+TEST_F(Routines, AWaitConditionMayStartRoutinesOfItsOwn) {
   auto& r = MakeRunner();
   int checks = 0;
   r.StartCoroutine(r.StartsRoutinesWhileWaiting(checks));
@@ -238,7 +238,7 @@ TEST_F(Fixture, AWaitConditionMayStartRoutinesOfItsOwn) {
   EXPECT_EQ(std::count(Lines().begin(), Lines().end(), "x.until@2"), 1);
 }
 
-TEST_F(Fixture, WaitOnAnAsyncOperation) {
+TEST_F(Routines, WaitOnAnAsyncOperation) {
   auto& r = MakeRunner();
   r.op = std::make_shared<AsyncOperation>();
   r.StartCoroutine(r.Async());
@@ -248,7 +248,7 @@ TEST_F(Fixture, WaitOnAnAsyncOperation) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"x.async@3"}));
 }
 
-TEST_F(Fixture, DelayedCallsByNameAndCancel) {
+TEST_F(Routines, DelayedCallsByNameAndCancel) {
   auto& r = MakeRunner();
   r.Invoke("Tick", 0.04f);
   r.InvokeRepeating("Tick", 0.09f, 0.1f);

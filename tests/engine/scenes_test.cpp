@@ -7,7 +7,7 @@ namespace enginetest {
 namespace {
 
 using namespace engine;
-using Fixture = testsupport::WorldTest;
+using Scenes = testsupport::WorldTest;
 
 void RegisterScenes() {
   SceneManager::RegisterScene("Splash", [](Scene&) {
@@ -23,7 +23,7 @@ void RegisterScenes() {
   SceneManager::SetBuildList({"Splash", "Loading"});
 }
 
-TEST_F(Fixture, SceneLoadReplacesTheSceneAndRunsHooksAfterItIsBuilt) {
+TEST_F(Scenes, SceneLoadReplacesTheSceneAndRunsHooksAfterItIsBuilt) {
   RegisterScenes();
   std::vector<std::string> loaded;
   SceneManager::sceneLoaded().Add([&](Scene& s) {
@@ -45,7 +45,7 @@ TEST_F(Fixture, SceneLoadReplacesTheSceneAndRunsHooksAfterItIsBuilt) {
   EXPECT_EQ(loaded, (std::vector<std::string>{"Splash", "Loading"}));
 }
 
-TEST_F(Fixture, PersistentObjectsSurviveSceneChanges) {
+TEST_F(Scenes, PersistentObjectsSurviveSceneChanges) {
   RegisterScenes();
   auto& keep = GameObject::Create("keep");
   keep.AddComponent<Recorder>().label = "keep";
@@ -60,7 +60,7 @@ TEST_F(Fixture, PersistentObjectsSurviveSceneChanges) {
   EXPECT_EQ(std::count(Lines().begin(), Lines().end(), "keep.OnDestroy"), 0);
 }
 
-TEST_F(Fixture, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
+TEST_F(Scenes, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
   RegisterScenes();
   auto op = SceneManager::LoadSceneAsync("Loading");
   op->allowSceneActivation = false;
@@ -77,7 +77,7 @@ TEST_F(Fixture, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "Loading");
 }
 
-TEST_F(Fixture, UnknownSceneIsLoggedAndNothingChanges) {
+TEST_F(Scenes, UnknownSceneIsLoggedAndNothingChanges) {
   LogCapture log;
   SceneManager::LoadScene("Nowhere");
   Step();
@@ -97,7 +97,7 @@ class Litter : public Component {
   }
 };
 
-TEST_F(Fixture, ObjectsCreatedWhileASceneUnloadsGoWithIt) {
+TEST_F(Scenes, ObjectsCreatedWhileASceneUnloadsGoWithIt) {
   LogCapture log;
   RegisterScenes();
   GameObject::Create("messy").AddComponent<Litter>().times = 2;
@@ -108,7 +108,7 @@ TEST_F(Fixture, ObjectsCreatedWhileASceneUnloadsGoWithIt) {
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
-TEST_F(Fixture, ASceneThatKeepsCreatingObjectsAsItUnloadsHandsThemToTheNextScene) {
+TEST_F(Scenes, ASceneThatKeepsCreatingObjectsAsItUnloadsHandsThemToTheNextScene) {
   LogCapture log;
   RegisterScenes();
   GameObject::Create("messy").AddComponent<Litter>().times = -1;

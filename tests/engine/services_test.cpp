@@ -7,9 +7,9 @@ namespace enginetest {
 namespace {
 
 using namespace engine;
-using Fixture = testsupport::WorldTest;
+using WorldFacades = testsupport::WorldTest;
 
-TEST_F(Fixture, PreferencesPersistAcrossLaunches) {
+TEST_F(WorldFacades, PreferencesPersistAcrossLaunches) {
   PlayerPrefs::SetInt("coins", 5);
   PlayerPrefs::SetFloat("volume", 0.25f);
   PlayerPrefs::SetString("name", "tab\tand\nline");
@@ -23,7 +23,7 @@ TEST_F(Fixture, PreferencesPersistAcrossLaunches) {
   EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
 }
 
-TEST_F(Fixture, RandomRangesAndSeeds) {
+TEST_F(WorldFacades, RandomRangesAndSeeds) {
   Random::InitState(7);
   std::vector<int> first;
   for (int i = 0; i < 50; ++i) {
@@ -43,7 +43,7 @@ TEST_F(Fixture, RandomRangesAndSeeds) {
   }
 }
 
-TEST_F(Fixture, InputIsAppliedAtTheStartOfTheNextFrame) {
+TEST_F(WorldFacades, InputIsAppliedAtTheStartOfTheNextFrame) {
   InputFeed::TapKey(KeyCode::Escape);
   EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
   Step();
@@ -68,7 +68,7 @@ TEST_F(Fixture, InputIsAppliedAtTheStartOfTheNextFrame) {
   EXPECT_EQ(Input::touchCount(), 0);
 }
 
-TEST_F(Fixture, PauseAndFocusReachActiveComponents) {
+TEST_F(WorldFacades, PauseAndFocusReachActiveComponents) {
   struct Pausable : Component {
     void OnApplicationPause(bool p) override { Note(p ? "paused" : "resumed"); }
     void OnApplicationFocus(bool f) override { Note(f ? "focus" : "blur"); }
@@ -80,7 +80,7 @@ TEST_F(Fixture, PauseAndFocusReachActiveComponents) {
   EXPECT_TRUE(Application::isPaused());
 }
 
-TEST_F(Fixture, LogListenersSeeEveryLineButNotTheirOwn) {
+TEST_F(WorldFacades, LogListenersSeeEveryLineButNotTheirOwn) {
   LogCapture capture;
   int heard = 0;
   world().onLog.Add([&](LogLevel, std::string_view) {

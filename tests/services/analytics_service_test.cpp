@@ -12,9 +12,9 @@ namespace servicestest {
 namespace {
 
 using namespace services;
-using Fixture = testsupport::WorldTest;
+using AnalyticsStandIn = testsupport::WorldTest;
 
-TEST_F(Fixture, TheDependencyCheckAnswersOnAWorkerThread) {
+TEST_F(AnalyticsStandIn, TheDependencyCheckAnswersOnAWorkerThread) {
   const auto main = std::this_thread::get_id();
   std::thread::id answeredOn;
   DependencyStatus answer = DependencyStatus::Available;
@@ -36,7 +36,7 @@ TEST_F(Fixture, TheDependencyCheckAnswersOnAWorkerThread) {
   EXPECT_EQ(answer, DependencyStatus::Available);
 }
 
-TEST_F(Fixture, EventsGoToTheLogAndToAFileOfJsonLinesOnceCollectionIsOn) {
+TEST_F(AnalyticsStandIn, EventsGoToTheLogAndToAFileOfJsonLinesOnceCollectionIsOn) {
   engine::LogCapture log;
   AnalyticsService::LogEvent("DROPPED");
   AnalyticsService::SetAnalyticsCollectionEnabled(true);

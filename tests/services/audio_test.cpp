@@ -7,9 +7,9 @@ namespace servicestest {
 namespace {
 
 using namespace services;
-using Fixture = testsupport::WorldTest;
+using AudioSources = testsupport::WorldTest;
 
-TEST_F(Fixture, SourcesReportWhatTheyPlayToTheRecorder) {
+TEST_F(AudioSources, SourcesReportWhatTheyPlayToTheRecorder) {
   auto& source = engine::GameObject::Create("Music").AddComponent<AudioSource>();
   const auto song = MakeClip("song");
   const auto click = MakeClip("click");
@@ -37,7 +37,7 @@ TEST_F(Fixture, SourcesReportWhatTheyPlayToTheRecorder) {
   EXPECT_FALSE(source.isPlaying());
 }
 
-TEST_F(Fixture, ClipsEndUnlessTheyLoopAndAnAttachedOutputHearsEverything) {
+TEST_F(AudioSources, ClipsEndUnlessTheyLoopAndAnAttachedOutputHearsEverything) {
   struct Counter final : AudioOutput {
     int count = 0;
     void Submit(const AudioEvent&) override { ++count; }
@@ -61,7 +61,7 @@ TEST_F(Fixture, ClipsEndUnlessTheyLoopAndAnAttachedOutputHearsEverything) {
   EXPECT_EQ(output->count, static_cast<int>(Audio::recorder().events().size()));
 }
 
-TEST_F(Fixture, VolumesAreClampedAndCopiesStartSilent) {
+TEST_F(AudioSources, VolumesAreClampedAndCopiesStartSilent) {
   auto& source = engine::GameObject::Create("Sfx").AddComponent<AudioSource>();
   source.SetVolume(-1);
   EXPECT_EQ(source.volume(), 0.f);
