@@ -1,0 +1,7 @@
+#include "battle/effects/effect_templates.h"
+
+namespace battle {
+
+std::vector<std::string> RegisterEffectTemplates(const std::string&) { return {}; }
+
+}  // namespace battle

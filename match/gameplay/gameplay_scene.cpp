@@ -1,0 +1,8 @@
+#include "match/gameplay/gameplay_scene.h"
+
+namespace match {
+
+void BuildGameplay() {}
+void RegisterBattle(const std::string&) {}
+
+}  // namespace match
