@@ -20,6 +20,7 @@
 #include "foundation/services/service_popups.h"
 #include "foundation/text/shipped_localization.h"
 #include "match/connection/realtime_connection.h"
+#include "match/gameplay/gameplay_scene.h"
 #include "platform/backend/client.h"
 #include "platform/backend/http_transport.h"
 #include "platform/backend/protocol.h"
@@ -203,6 +204,9 @@ void CompositionRoot::WireFoundation() {
 }
 
 void CompositionRoot::WireData() {
+  // The battle's templates first: the hero and card definitions name their effects, conditions
+  // and items.
+  match::RegisterBattle(ContentFolder());
   RegisterDefinitionTemplates(ContentFolder());
   CachedResources::InstallLookup();
 
