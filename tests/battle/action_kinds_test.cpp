@@ -249,5 +249,31 @@ TEST_F(CardActionsOnHeroes, AChainThatFollowsItsHeroGetsTheHerosSlotAfterEachSta
   EXPECT_TRUE(log_.Contains(engine::LogLevel::Info, "Stored Model = " + hero.name() + "Slot ID0"));
 }
 
+// The road of a skill in the game: the hero's attack hits, the skill's chain starts on the
+// attacker's slot, and its condition reaches the hero it hit at the attacker's level.
+TEST_F(CardActionsOnHeroes, AHerosSkillPutsItsConditionOnTheHeroItHitAtTheHerosLevel) {
+  Write("heroes/hero_3.json", R"({"heroID": 3, "stats": {"HP": 1000, "armor": 0, "maxArmor": 0, "bodyHP": 0,
+       "attackType": "MELEE", "attackDelay": 0, "attackValue": 50, "criticalChance": 0, "criticalMultiplier": 1.5,
+       "blockChance": 0, "blockReduction": 0.8, "price": 150, "faction": "RED", "rarity": "Common",
+       "untargetableByEquipments": false, "isBlocked": false, "resistences": []},
+     "attack": {"delayBetweenAttacks": 0.1, "hasAction": true, "actionBeforeAttack": false,
+       "attackOrder": [{"valueModifier": 0, "valueMultiplier": 1.0, "type": "DAMAGE", "modifier": "NORMAL",
+                        "targetType": "FRONT", "teamType": "ENEMY", "specialModifiers": []}],
+       "actionHandler": {"storeHeroModel": false, "delayBetweenActions": 0.0},
+       "actions": [{"kind": "ActionCondition", "order": 0, "isHeroLevel": true, "conditions": ["Burn10"],
+                    "targetType": "FRONT", "teamTarget": "ENEMY", "delayBetweenConditions": 0}]},
+     "appearance": {"animator": "hero3", "sideSkeletons": []}})");
+  RegisterDefinitionTemplates(Folder());
+  Condition("Burn10", "Burn", 3, 3, 10);
+  RegisterFixtureTemplates();
+  HeroModel& attacker = Spawn(3, 1, /*isHuman=*/false, /*level=*/5);
+  HeroModel& target = Spawn(kPlainHero, 1, true);
+  Controller(attacker).AttackNow();
+  Run(3.5);
+  // The hit, then three ticks of floor(1.5 x 10).
+  EXPECT_EQ(target.hp(), 1000 - 75 - 3 * 15);
+  EXPECT_EQ(attacker.hp(), attacker.maxHp());
+}
+
 }  // namespace
 }  // namespace battletest
