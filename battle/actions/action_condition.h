@@ -17,5 +17,5 @@ class ActionCondition : public BaseAction {
   void Awake() override;
 
  private:
-  engine::Routine DoCondition(engine::Handle<Slot> targetSlot);
+  engine::Routine DoCondition(Run run);
 };

@@ -20,13 +20,23 @@ class ActionDamage : public BaseAction {
   bool useHeroAttack = false;
   std::vector<AttackOrder> attackOrder;
   float delayBetweenAttacks = 0;
+  // The targets of the order run last. Each run keeps its own list, so a run started meanwhile
+  // never changes whom an earlier run's order hits.
   std::vector<engine::Handle<Slot>> targets;
   bool destroyWhenDone = false;
 
   void DoAction(Slot* slot);
   void Awake() override;
 
+  // What one order deals or heals at `levelModifier` on a hero whose factor against the order's
+  // modifier is `resistance`, and how the change is shown.
+  struct Hit {
+    int amount = 0;
+    EffectType effect = EffectType::NORMAL;
+  };
+  static Hit HitOf(const AttackOrder& order, float levelModifier, float resistance);
+
  private:
-  engine::Routine DoAttack();
-  engine::Routine HeroAttack();
+  engine::Routine DoAttack(Run run);
+  engine::Routine HeroAttack(Run run);
 };

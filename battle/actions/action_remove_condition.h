@@ -16,5 +16,5 @@ class ActionRemoveCondition : public BaseAction {
   void Awake() override;
 
  private:
-  engine::Routine DoRemoveCondition(engine::Handle<Slot> targetSlot);
+  engine::Routine DoRemoveCondition(Run run);
 };

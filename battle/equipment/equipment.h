@@ -27,6 +27,24 @@ enum class EquipmentEffectType {
   TRIGGER_BOOST_STAT
 };
 
+// The member names the equipment files use, in value order.
+template <>
+struct EnumNames<EquipmentEffectTrigger> {
+  static constexpr auto names = std::to_array<std::string_view>(
+      {"INSTANT", "NEXT_ATTACK_START", "NEXT_ATTACK_END", "DAMAGE_TAKEN", "BLOCK", "ON_CRITICAL", "HERO_ATTACKED"});
+};
+template <>
+struct EnumNames<EquipmentBreakType> {
+  static constexpr auto names =
+      std::to_array<std::string_view>({"ATTACK", "DAMAGE_TAKEN", "BLOCK", "TIMED", "HERO_ATTACKED"});
+};
+template <>
+struct EnumNames<EquipmentEffectType> {
+  static constexpr auto names = std::to_array<std::string_view>({"NONE", "IMMUNITY", "APPLY_CONDITION_TARGET",
+                                                                 "APPLY_CONDITION_SELF", "CHANGE_ATTACK_MODIFIER",
+                                                                 "DO_ACTION", "TRIGGER_BOOST_STAT"});
+};
+
 class Equipment : public engine::Component {
  public:
   struct StatsChanges {
@@ -79,9 +97,32 @@ class Equipment : public engine::Component {
   void EndEffect();
   std::vector<Slot*> GetTargets(TeamType teamTarget, TargetType targetType) const;
 
+  // Whether this client attached the trigger and the wear (it drives the wearer).
+  bool eventsAttached() const { return m_attachment.attached; }
+
+  // An item destroyed without EndEffect (its hero's object going) lets go of the wearer's
+  // events and sends nothing.
+  void OnDestroy() override;
+
  private:
+  // What this client hooked onto the wearer. A copy of the item (an instantiation) starts
+  // unhooked: the listeners belong to the original.
+  struct Attachment {
+    Attachment() = default;
+    Attachment(const Attachment&) {}
+    Attachment& operator=(const Attachment&) { return *this; }
+    bool attached = false;
+    engine::RoutineHandle timer;
+  };
+
   engine::Routine StartTimer();
+  // Steps 1 to 3 of every run of the effect: the broken flag, the attack timer's reset and
+  // the spent check. Answers whether the effect goes on.
+  bool EffectMayRun();
+  // The effect kinds that act on the wearer alike from both triggers.
+  void ApplyToWearer(HeroModel& wearer);
+  void StartChain(Slot* slot);
   void Wear();
   void DetachEvents();
-  bool m_eventsAttached = false;
+  Attachment m_attachment;
 };

@@ -61,6 +61,8 @@ class Slot : public engine::Component {
   void MouseOver();
   void Press();
   void OnMouseOut(engine::GameObject* dragged);
+  // OnMouseOut for bindings by name, which carry no object.
+  void MouseOut() { OnMouseOut(nullptr); }
   void Release();
   // Called by the hero view when a swap's move onto this slot ends.
   void SwapDone();

@@ -4,6 +4,7 @@
 // only the client that drives a hero (its player's, or the one hosting the computer opponent)
 // runs its attack loop and deals its damage.
 
+#include <map>
 #include <string>
 
 #include "battle/definitions/enums.h"
@@ -22,6 +23,7 @@ class HeroController : public realtime::NetworkBehaviour {
   engine::Handle<HeroModel> heroModel;
   float delayCount = 0;  // attack progress in seconds
   bool attackBarDisabled = false;
+  // The number of the condition this client inserted last on the hero.
   int nextConditionID = 0;
   int nextEquipmentID = 0;
   bool matchStarted = false;
@@ -49,7 +51,8 @@ class HeroController : public realtime::NetworkBehaviour {
   bool IsTargetAvailable() const;
   void AttackNow();
   void ResetAttackCycle();
-  void AttackAnimation(int attackAmount, float attackDelay);
+  // Starts the view's attack motion; false when the view can start none (no animator).
+  bool AttackAnimation(int attackAmount, float attackDelay);
 
   // ---- swaps
   void SwapHero(HeroModel& hero1, HeroModel& hero2, bool hasCost);
@@ -57,6 +60,9 @@ class HeroController : public realtime::NetworkBehaviour {
   void StartDuel();
 
   // ---- conditions and equipment
+  // A condition's number is the same on every client: the inserting client's actor number and
+  // that client's own count of inserts on this hero (one sender's messages arrive in order).
+  static constexpr int kConditionIdsPerActor = 100000;
   void InsertCondition(const std::string& conditionName, int conditionLevel);
   void RemoveCondition(int conditionID);
   void InsertEquipment(const std::string& equipmentName, int equipLevel);
@@ -73,11 +79,18 @@ class HeroController : public realtime::NetworkBehaviour {
   void RpcRemoveEquipment(int equipmentID);
 
   void Start() override;
+  void OnDestroy() override;
 
   static void DeclareMethods(engine::MethodTable& m);
 
  private:
   engine::Routine Attack();
   engine::Routine WaitAndSwap(engine::Handle<HeroModel> hero1, engine::Handle<HeroModel> hero2, bool hasCost);
+  // Whether this client runs the hero's attack loop: its own human hero, or a computer hero.
+  bool DrivesHero() const;
+  // Ends the worn items `selected` picks on this client, as a removal does.
+  template <class Pick>
+  bool EndItems(Pick selected);
   engine::Handle<MatchFSM> m_matchFSM;
+  std::map<int, int> m_conditionCounts;  // inserts on this hero by sender actor
 };

@@ -29,6 +29,14 @@ struct Hero {
 class HeroModel : public realtime::NetworkBehaviour {
  public:
   static constexpr int m_swipeCost = 2;
+  // A team's slots: 0-2 the front row, 3-5 the back row.
+  static constexpr int kSlotCount = 6;
+  // No account reaches this level; a higher one from a peer is not a hero's.
+  static constexpr int kMaxLevel = 999;
+  // The attack-delay setter never sends less.
+  static constexpr float kMinAttackDelay = 0.1f;
+  // Beyond any stat the content or an item can give; larger values from a peer are dropped.
+  static constexpr float kMaxStat = 1e6f;
 
   // ---- replicated state (read through the getters below; written by the message handlers)
   int m_slotID = 0;
