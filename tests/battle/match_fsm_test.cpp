@@ -247,7 +247,7 @@ TEST_P(ForgedMessages, AreObeyedOnlyFromTheRoomsMaster) {
   (*other_)([&] { ASSERT_TRUE(MatchFSM::Find()->networkView()->RPC(c.method, c.target, std::span<const engine::Value>(c.args))); });
   StepSeconds(0.5);
 
-  const std::string dropped = c.method + " from actor 2 dropped: only the room's master changes the match";
+  const std::string dropped = "MatchFSM dropped " + c.method + ": only the room's master changes the match";
   EXPECT_TRUE(master_->LogHas(engine::LogLevel::Error, dropped));
   EXPECT_TRUE(other_->LogHas(engine::LogLevel::Error, dropped)) << "the forger's own copy is dropped too";
   EXPECT_TRUE(onMaster.events.empty());
@@ -278,9 +278,9 @@ TEST_F(MatchFSMTest, TheMastersValuesOutOfRangeAreDroppedWithALoggedError) {
     view->RPC("RPCSetTimerCount", realtime::RpcTarget::AllBufferedViaServer, 1e9f);
   });
   StepSeconds(1);
-  EXPECT_TRUE(other_->LogHas(engine::LogLevel::Error, "RpcInternalSetState from actor 1 dropped: state 6 is no FSMState"));
-  EXPECT_TRUE(other_->LogHas(engine::LogLevel::Error, "RpcInternalSetState from actor 1 dropped: state -1 is no FSMState"));
-  EXPECT_TRUE(other_->LogHas(engine::LogLevel::Error, "RPCSetTimerCount from actor 1 dropped: the time"));
+  EXPECT_TRUE(other_->LogHas(engine::LogLevel::Error, "MatchFSM dropped RpcInternalSetState: state 6 names no member"));
+  EXPECT_TRUE(other_->LogHas(engine::LogLevel::Error, "MatchFSM dropped RpcInternalSetState: state -1 names no member"));
+  EXPECT_TRUE(other_->LogHas(engine::LogLevel::Error, "MatchFSM dropped RPCSetTimerCount: time 1e+09 is outside"));
   EXPECT_TRUE(onOther.events.empty());
   EXPECT_EQ(other_->fsm().state(), FSMState::CheckOponent);
   EXPECT_EQ(TimerText(*other_), "01:20");
