@@ -38,7 +38,7 @@ class GameplayScene : public testsupport::WorldTest {
   static TargetManager& Targets() { return *Scene().Exposed("TargetManager")->GetComponent<TargetManager>(); }
 };
 
-TEST_F(GameplayScene, HasTwelveSlotsInTwoGridsWithTheirIndicesTeamsAndColumnPartners) {
+TEST_F(GameplayScene, HasTwelveSlotsInTwoGridsWithTheirIndicesTeamsAndPartners) {
   auto& targets = Targets();
   ASSERT_EQ(targets.t1.size(), 6u);
   ASSERT_EQ(targets.t2.size(), 6u);
@@ -52,13 +52,14 @@ TEST_F(GameplayScene, HasTwelveSlotsInTwoGridsWithTheirIndicesTeamsAndColumnPart
       EXPECT_EQ(slot->SlotID, i);
       EXPECT_EQ(slot->teamID, team);
       EXPECT_EQ(slot->isMine, team == 1);
+      // The slot behind a front-row slot, and the opposing front-row slot of the column it faces.
       if (i < 3) {
         EXPECT_EQ(slot->backSlot.Get(), grid[static_cast<std::size_t>(i + 3)].Get());
-        EXPECT_FALSE(slot->frontSlot);
       } else {
-        EXPECT_EQ(slot->frontSlot.Get(), grid[static_cast<std::size_t>(i - 3)].Get());
         EXPECT_FALSE(slot->backSlot);
       }
+      const auto& opposing = team == 1 ? targets.t2 : targets.t1;
+      EXPECT_EQ(slot->frontSlot.Get(), opposing[static_cast<std::size_t>(i % 3)].Get());
       EXPECT_EQ(slot->apHandler.Get(), ActionPointsHandler::instance());
     }
   }
