@@ -237,7 +237,9 @@ TEST_F(BattleEffects, AMalformedEffectEntryIsLoggedAndTheOthersStillRegister) {
       {"name": "fx_oneposition", "shape": "star", "color": "#FF0000", "size": 80, "timeToDestroy": 1,
        "startPosition": [[0,0,0]], "sfx": ""},
       {"shape": "star"},
-      7
+      7,
+      {"name": "fx_good", "shape": "circle", "color": "#00FF00", "size": 10, "timeToDestroy": 1,
+       "startPosition": [[0,0,0],[0,0,0]], "sfx": ""}
     ],
     "hits": [{"name": "hit_good", "shape": "circle", "color": "#00FF00", "size": 40, "timeToDestroy": 0.3},
              {"name": "fx_misnamed", "shape": "circle", "color": "#00FF00", "size": 40, "timeToDestroy": 0.3}]
@@ -254,7 +256,8 @@ TEST_F(BattleEffects, AMalformedEffectEntryIsLoggedAndTheOthersStillRegister) {
                              "an effect \"fx_badsound\": \"sfx\" must be a sound of the \"sounds\" list",
                              "an effect \"fx_oneposition\": \"startPosition\" must be two positions",
                              "an effect: \"name\" must be a text", "an effect is not an object",
-                             "a hit \"fx_misnamed\": \"name\" must be a name beginning with \"hit_\""})
+                             "a hit \"fx_misnamed\": \"name\" must be a name beginning with \"hit_\"",
+                             "an effect \"fx_good\": \"name\" must be a name no entry before it has"})
       EXPECT_TRUE(log.Contains(engine::LogLevel::Error, text)) << text;
     auto* good = engine::Resources::Load<VisualEffect>("Effects/fx_good");
     ASSERT_NE(good, nullptr);
