@@ -18,7 +18,7 @@ void ExpectColor(engine::Color got, engine::Color want) {
   EXPECT_NEAR(got.a, want.a, 1e-5);
 }
 
-class ActionPointsTest : public BoardTest {
+class ActionPointMeter : public BoardTest {
  protected:
   void SetUp() override {
     client_ = &AddClient("meter");
@@ -66,7 +66,7 @@ struct WriteCase {
 };
 void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
-class MeterWrites : public ActionPointsTest, public ::testing::WithParamInterface<WriteCase> {};
+class MeterWrites : public ActionPointMeter, public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(MeterWrites, ReportTheWholePointsBeforeTheClampAndShowThemClamped) {
   const auto& c = GetParam();
@@ -108,7 +108,7 @@ struct RateCase {
 };
 void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
 
-class MeterRates : public ActionPointsTest, public ::testing::WithParamInterface<RateCase> {};
+class MeterRates : public ActionPointMeter, public ::testing::WithParamInterface<RateCase> {};
 
 TEST_P(MeterRates, FillInTheirTime) {
   const auto& c = GetParam();
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(ActionPointsHandler, MeterRates,
                                            RateCase{"stopped by an action", 0.01f, 0.02f, false, 0, -1}),
                          testsupport::PrintedName());
 
-TEST_F(ActionPointsTest, TheMatchEventsStartSpeedUpAndStopTheMeter) {
+TEST_F(ActionPointMeter, TheMatchEventsStartSpeedUpAndStopTheMeter) {
   In([&] {
     Hold(0, 0);
     meter_->actionPointsFreq = 0.01f;
@@ -161,7 +161,7 @@ TEST_F(ActionPointsTest, TheMatchEventsStartSpeedUpAndStopTheMeter) {
   EXPECT_EQ(meter_->apGainFrequencyModifier, 0.f);
 }
 
-TEST_F(ActionPointsTest, TheSceneStartsTheMeterAtItsStartingFractionWithoutReportingIt) {
+TEST_F(ActionPointMeter, TheSceneStartsTheMeterAtItsStartingFractionWithoutReportingIt) {
   In([&] {
     EXPECT_EQ(meter_->m_actionPoints, match::kStartingActionPoints);
     EXPECT_EQ(Shown(), "3");
@@ -171,7 +171,7 @@ TEST_F(ActionPointsTest, TheSceneStartsTheMeterAtItsStartingFractionWithoutRepor
   EXPECT_TRUE(gained_.empty());
 }
 
-TEST_F(ActionPointsTest, APaymentFlashesTheBarAndReturnsToItsColour) {
+TEST_F(ActionPointMeter, APaymentFlashesTheBarAndReturnsToItsColour) {
   const engine::Color start = In([&] {
     meter_->StartGame();
     return BarColor();
@@ -183,7 +183,7 @@ TEST_F(ActionPointsTest, APaymentFlashesTheBarAndReturnsToItsColour) {
   ExpectColor(BarColor(), start);
 }
 
-TEST_F(ActionPointsTest, ARefusedPaymentFlashesAndShowsTheWarningForASecondThenFadesIt) {
+TEST_F(ActionPointMeter, ARefusedPaymentFlashesAndShowsTheWarningForASecondThenFadesIt) {
   ui::Label* warning = In([&] { return meter_->noEnergyLabel.Get(); });
   EXPECT_FALSE(warning->gameObject().activeSelf());
   In([&] { meter_->FlashNotEnoughAP(); });
@@ -198,7 +198,7 @@ TEST_F(ActionPointsTest, ARefusedPaymentFlashesAndShowsTheWarningForASecondThenF
   ExpectColor(BarColor(), meter_->startColor);
 }
 
-TEST_F(ActionPointsTest, AChangeOfTheWholePointsPulsesTheIcon) {
+TEST_F(ActionPointMeter, AChangeOfTheWholePointsPulsesTheIcon) {
   engine::GameObject* icon = In([&] { return meter_->apIcon.Get(); });
   In([&] { meter_->AddAP(1); });
   StepSeconds(0.1 + kDt);

@@ -60,7 +60,7 @@ int LinesOf(const Client& c, const std::string& text) {
 constexpr double kStep = 1.0 / 16.0;
 constexpr double kFrame = kStep + 1e-9;
 
-class MatchFSMTest : public BoardTest {
+class MatchStateMachine : public BoardTest {
  protected:
   void SetUp() override {
     dt_ = kStep;
@@ -75,7 +75,7 @@ class MatchFSMTest : public BoardTest {
   Client* other_ = nullptr;
 };
 
-TEST_F(MatchFSMTest, PhasesOf80And30SecondsHoldWithAOneAndAHalfSecondRoundTrip) {
+TEST_F(MatchStateMachine, PhasesOf80And30SecondsHoldWithAOneAndAHalfSecondRoundTrip) {
   Pair(*master_, *other_, 0.75);
   Heard onMaster, onOther;
   Listen(*master_, onMaster);
@@ -105,7 +105,7 @@ TEST_F(MatchFSMTest, PhasesOf80And30SecondsHoldWithAOneAndAHalfSecondRoundTrip) 
   }
 }
 
-TEST_F(MatchFSMTest, ADuelRunsItsOwnThirtySecondsAndTimesOutOnce) {
+TEST_F(MatchStateMachine, ADuelRunsItsOwnThirtySecondsAndTimesOutOnce) {
   Pair(*master_, *other_, 0.75);
   Heard onMaster, onOther;
   Listen(*master_, onMaster);
@@ -143,7 +143,7 @@ struct PhaseCase {
 };
 void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.name; }
 
-class MatchPhases : public MatchFSMTest, public ::testing::WithParamInterface<PhaseCase> {};
+class MatchPhases : public MatchStateMachine, public ::testing::WithParamInterface<PhaseCase> {};
 
 TEST_P(MatchPhases, TheClockFollowsTheMastersMoves) {
   const auto& c = GetParam();
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::nullopt, "Duel"}),
     testsupport::PrintedName());
 
-TEST_F(MatchFSMTest, ThePreMatchCountdownStartsTheMatchOnItsSeventhTickAndOnlyOnce) {
+TEST_F(MatchStateMachine, ThePreMatchCountdownStartsTheMatchOnItsSeventhTickAndOnlyOnce) {
   Pair(*master_, *other_, 0.75);
   Heard onMaster, onOther;
   Listen(*master_, onMaster);
@@ -211,7 +211,7 @@ TEST_F(MatchFSMTest, ThePreMatchCountdownStartsTheMatchOnItsSeventhTickAndOnlyOn
   EXPECT_GE(LinesOf(*master_, "Setting State: StartMatch"), 2);
 }
 
-TEST_F(MatchFSMTest, AClientThatIsNotTheMasterChangesNothing) {
+TEST_F(MatchStateMachine, AClientThatIsNotTheMasterChangesNothing) {
   Pair(*master_, *other_, 0.1);
   Heard onMaster, onOther;
   Listen(*master_, onMaster);
@@ -232,7 +232,7 @@ struct ForgedCase {
 };
 void PrintTo(const ForgedCase& c, std::ostream* os) { *os << c.method; }
 
-class ForgedMessages : public MatchFSMTest, public ::testing::WithParamInterface<ForgedCase> {};
+class ForgedMessages : public MatchStateMachine, public ::testing::WithParamInterface<ForgedCase> {};
 
 TEST_P(ForgedMessages, AreObeyedOnlyFromTheRoomsMaster) {
   const auto& c = GetParam();
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ForgedCase{"SetDuelText", realtime::RpcTarget::AllBufferedViaServer, {}}),
     testsupport::PrintedName());
 
-TEST_F(MatchFSMTest, TheMastersValuesOutOfRangeAreDroppedWithALoggedError) {
+TEST_F(MatchStateMachine, TheMastersValuesOutOfRangeAreDroppedWithALoggedError) {
   Pair(*master_, *other_, 0.1);
   Heard onOther;
   Listen(*other_, onOther);
@@ -286,7 +286,7 @@ TEST_F(MatchFSMTest, TheMastersValuesOutOfRangeAreDroppedWithALoggedError) {
   EXPECT_EQ(TimerText(*other_), "01:20");
 }
 
-TEST_F(MatchFSMTest, ARepeatedStateRaisesItsEventAndChangesTheMusicOnce) {
+TEST_F(MatchStateMachine, ARepeatedStateRaisesItsEventAndChangesTheMusicOnce) {
   Heard heard;
   Listen(*master_, heard);
   (*master_)([] {
@@ -324,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(MatchFSM, ClockLabel,
                                            ClockCase{9.99f, "00:09"}),
                          testsupport::PrintedName());
 
-TEST_F(MatchFSMTest, TheTitlesAreLocalisedColouredAndLeftAloneWhenTheLabelIsHidden) {
+TEST_F(MatchStateMachine, TheTitlesAreLocalisedColouredAndLeftAloneWhenTheLabelIsHidden) {
   Client& c = *master_;
   EXPECT_EQ(TitleText(c), "Time");
   c([] {
