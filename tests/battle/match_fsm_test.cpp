@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -56,8 +57,8 @@ int LinesOf(const Client& c, const std::string& text) {
   return n;
 }
 
-// Minutes of match at a sixteenth of a second a frame.
-constexpr double kStep = 1.0 / 16.0;
+// Minutes of match at an eighth of a second a frame: every wait and latency here is a multiple.
+constexpr double kStep = 1.0 / 8.0;
 constexpr double kFrame = kStep + 1e-9;
 
 class MatchStateMachine : public BoardTest {
@@ -159,7 +160,9 @@ TEST_P(MatchPhases, TheClockFollowsTheMastersMoves) {
     at = when;
     SetState(*master_, state);
   }
-  StepSeconds(140 - at);
+  // Until past a whole phase after the last move or event, so a clock that should have stopped
+  // would have been heard.
+  StepSeconds(std::max({c.fastAt.value_or(0), c.timeoutSentAt.value_or(0), at}) + 32 - at);
 
   if (c.fastAt) {
     ASSERT_TRUE(onMaster.First("fast"));
