@@ -1,5 +1,7 @@
 #include "app/zunt/composition_root.h"
 
+#include "app/zunt/battle_demo.h"
+
 #include <httplib.h>
 
 #include <cstdlib>
@@ -87,6 +89,7 @@ bool CompositionRoot::Install(std::string* error) {
   // The router sees every scene load from the first one on, so the previous scene is known at
   // once.
   SceneLoader::Instance();
+  if (m_options.battleDemo) InstallBattleDemo();
   engine::SceneManager::LoadScene(0);
   return true;
 }
