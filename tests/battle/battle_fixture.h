@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/conditions/condition_templates.h"
 #include "battle/definitions/definition_templates.h"
 #include "battle/effects/battle_effects_handler.h"
 #include "battle/effects/battle_text_handler.h"
@@ -37,9 +38,11 @@
 #include "battle/heroes/hero_model.h"
 #include "battle/heroes/hero_spawn.h"
 #include "battle/heroes/hero_view.h"
+#include "battle/equipment/equipment_templates.h"
 #include "battle/meter/action_points_handler.h"
 #include "data/catalogue/cached_resources.h"
 #include "match/gameplay/gameplay_scene.h"
+#include "platform/backend/document.h"
 #include "platform/engine/engine.h"
 #include "platform/realtime/network.h"
 #include "platform/realtime/network_view.h"
@@ -51,6 +54,36 @@
 namespace battletest {
 
 inline std::string BattleContentFolder() { return std::string(ZUNT_SOURCE_DIR) + "/content"; }
+
+// A hero file: a plain melee hero that never blocks or strikes critically, with one attack step
+// on the faced enemy, an animator and no skill. Tests change what they need before AddHero.
+inline backend::Json PlainHero(int heroId) {
+  using backend::Json;
+  Json stats = {{"HP", 1000},           {"armor", 0},           {"maxArmor", 0},
+                {"bodyHP", 0},          {"attackType", "MELEE"}, {"attackDelay", 1.0},
+                {"attackValue", 100},   {"criticalChance", 0.0}, {"criticalMultiplier", 1.5},
+                {"blockChance", 0.0},   {"blockReduction", 0.8}, {"price", 150},
+                {"faction", "RED"},     {"rarity", "Common"},    {"untargetableByEquipments", false},
+                {"isBlocked", false},   {"resistences", Json::array()}};
+  Json order = {{"valueModifier", 0},    {"valueMultiplier", 1.0}, {"type", "DAMAGE"},          {"modifier", "NORMAL"},
+                {"targetType", "FRONT"}, {"teamType", "ENEMY"},    {"specialModifiers", Json::array()}};
+  Json attack = {{"holdAttack", true},
+                 {"animationForEveryAttack", false},
+                 {"requireFrontTarget", true},
+                 {"delayBetweenAttacks", 0.2},
+                 {"attackVisual", ""},
+                 {"localAttackVisual", ""},
+                 {"attackSFX", Json::array()},
+                 {"attackOrder", Json::array({order})},
+                 {"hasAction", false},
+                 {"actionBeforeAttack", false},
+                 {"actionHandler", nullptr},
+                 {"actions", Json::array()}};
+  return {{"heroID", heroId},
+          {"stats", stats},
+          {"attack", attack},
+          {"appearance", {{"animator", "hero" + std::to_string(heroId)}, {"sideSkeletons", Json::array()}}}};
+}
 
 // Runs the spawn routines, as the battle participant does.
 class Participant : public engine::Component {};
@@ -162,7 +195,8 @@ class BattleTest : public ::testing::Test {
     }
   }
 
-  // A hero definition file every client made after this call registers besides the content's.
+  // A hero definition every client made after this call registers besides the content's.
+  void AddHero(const backend::Json& hero) { AddHeroFile(hero.at("heroID").get<int>(), hero.dump(2)); }
   void AddHeroFile(int heroId, const std::string& text) {
     const auto path = std::filesystem::path(extraContent_.path()) / "heroes" / ("hero_" + std::to_string(heroId) + ".json");
     std::filesystem::create_directories(path.parent_path());
@@ -184,6 +218,8 @@ class BattleTest : public ::testing::Test {
       realtime::Network::UseInProcessRelay(relay_);
       match::RegisterBattle(BattleContentFolder());
       if (!engine::Resources::Exists(battle::kHeroViewTemplate)) battle::RegisterHeroViewTemplate();
+      if (!engine::Resources::Exists("Conditions/Stun")) battle::RegisterConditionTemplates(BattleContentFolder());
+      if (!engine::Resources::Exists("Equipments/Buckler")) battle::RegisterEquipmentTemplates(BattleContentFolder());
       RegisterDefinitionTemplates(BattleContentFolder());
       RegisterDefinitionTemplates(extraContent_.path());
       CachedResources::InstallLookup();
