@@ -203,6 +203,9 @@ void Slot::SwapDone() {
     Show(negativeCardFeedback, false);
   }
   // The grid keeps a living hero in front of every column that has one; these swaps are free.
+  // Only the client that drives the hero asks for them: a request from the other client would
+  // reach the driver late, after the hero may have moved again, and set it back.
+  if (!hero->isMine() && hero->isHuman) return;
   SwapManager* swaps = SwapManager::instance();
   if (!swaps) return;
   const std::vector<Slot*> grid = OwnGrid(*hero);

@@ -179,6 +179,9 @@ void HeroModel::RefreshStats() {
 
 void HeroModel::RpcSetSlotID(int change) {
   if (!battle::PeerMessage(kReceiver, "RpcSetSlotID").InRange(change, 0, kSlotCount - 1, "slot")) return;
+  // Only a move is a swap. Handlers that set the slot run on every client, so the same value
+  // arrives again from the other one, later; raised again it would end a burn on one client only.
+  if (change == m_slotID) return;
   m_slotID = change;
   onSwap.Raise();
 }

@@ -165,6 +165,7 @@ struct BattleClient {
   std::unique_ptr<engine::World> world;
   std::unique_ptr<engine::LogCapture> log;
   engine::Handle<Participant> participant;
+  int spawned = 0;  // heroes this client made
 
   // Runs `fn` with this client's world current.
   template <class F>
@@ -271,6 +272,7 @@ class BattleTest : public ::testing::Test {
           ADD_FAILURE() << "no hero for slot " << i;
           continue;
         }
+        ++client.spawned;
         auto* model = go->GetComponent<HeroModel>();
         const auto* view = go->GetComponent<realtime::NetworkView>();
         views.push_back(view && view->viewID() != 0 ? view->viewID() : LocalId(*go));
@@ -280,13 +282,19 @@ class BattleTest : public ::testing::Test {
     return views;
   }
 
-  // Steps every world until each hero object on it stands on its slot with its definition loaded.
+  // Steps every world until each has every hero it should (in a room, all that were made) and
+  // each stands on its slot with its definition loaded.
   void WaitUntilPlaced(double maxSeconds = 5) {
+    int total = 0;
+    for (auto& c : clients_) total += c->spawned;
     ASSERT_TRUE(StepUntil(
         [&] {
           for (auto& c : clients_) {
-            const bool placed = (*c)([] {
-              for (HeroModel* hero : engine::Object::FindObjectsOfType<HeroModel>()) {
+            const bool placed = (*c)([&] {
+              const auto heroes = engine::Object::FindObjectsOfType<HeroModel>();
+              const int expected = realtime::Network::inRoom() ? total : c->spawned;
+              if (static_cast<int>(heroes.size()) != expected) return false;
+              for (HeroModel* hero : heroes) {
                 const Slot* slot = hero->slot();
                 if (!hero->heroApperance || !slot || slot->heroModel() != hero) return false;
               }

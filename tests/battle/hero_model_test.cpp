@@ -169,8 +169,8 @@ TEST_F(HeroModelTest, AComputerHeroKeepsTheLevelItsParticipantSent) {
 
 TEST_F(HeroModelTest, TheSlotIsOnTheLocalGridForOwnHeroesAndOnTheOpposingOneForTheComputers) {
   Start();
-  EXPECT_TRUE(Mine().isMine());
-  EXPECT_FALSE(Foe().isMine());
+  EXPECT_TRUE(In([&] { return Mine().isMine(); }));
+  EXPECT_FALSE(In([&] { return Foe().isMine(); }));
   In([&] {
     EXPECT_EQ(Mine().slot(), TargetManager::GetAllies()[0]);
     EXPECT_EQ(Foe().slot(), TargetManager::GetEnemies()[0]);
