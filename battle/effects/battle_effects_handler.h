@@ -24,4 +24,9 @@ class BattleEffectsHandler : public realtime::NetworkBehaviour {
   void RPCShowVisualEffect(const std::string& effectName, int teamID, int slotID, bool isMaster);
 
   static void DeclareMethods(engine::MethodTable& m);
+
+ private:
+  // The cached template of an effect; only a registered effect template is loaded, so a name a
+  // peer sends reaches nothing else. Null, with a logged error, for any other name.
+  engine::GameObject* EffectTemplate(const std::string& effectName);
 };

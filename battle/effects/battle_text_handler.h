@@ -1,6 +1,8 @@
 #pragma once
 // Floating texts over heroes (damage, armour loss, block, a custom line, a score) from a fixed
-// pool of texts.
+// pool of texts. The pool's parent measures in the board's units, in which a text rises by half
+// a unit and a block or dialogue line stays within two units of the centre; the texts themselves
+// are sized in interface pixels.
 
 #include <string>
 #include <vector>
@@ -41,4 +43,8 @@ class BattleTextHandler : public engine::Component {
  private:
   void TextAnimation(DamageTextFeedback& text);
   void LabelAnimation(ui::Label& label, engine::Vector3 targetPos);
+  // textColors[effectType], or white with a logged error when the scene set too few colours.
+  engine::Color TextColor(int effectType) const;
+  static void ClampX(DamageTextFeedback& text);
+  void Show(DamageTextFeedback& text, std::string line, engine::Color color);
 };

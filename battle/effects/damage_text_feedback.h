@@ -15,10 +15,16 @@ class DamageTextFeedback : public engine::Component {
 
   ui::Label* TextUI() const { return textUI.Get(); }
   ui::Panel* Canvas() const { return canvas.Get(); }
+  // After `time` seconds of game time, FadeOut.
   void BeginDeactivateSelf(float time);
+  // Fades to transparent over fadeoutTime seconds of real time and deactivates after as many
+  // seconds of game time, which returns the text to its pool.
   void FadeOut();
   void DeactivateSelf();
+  // Makes a text taken from the pool fully visible again: the last use left it faded out.
+  void ResetVisibility();
 
  private:
+  engine::Routine FadeAfter(float time);
   engine::Routine DeactivateAfter(float time);
 };

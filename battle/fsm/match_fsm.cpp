@@ -1,18 +1,230 @@
 #include "battle/fsm/match_fsm.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "battle/messages/peer_message.h"
+#include "foundation/services/audio/sound_manager.h"
+#include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/realtime/network.h"
+#include "platform/realtime/network_view.h"
+#include "platform/ui/localization.h"
+
+namespace {
+constexpr engine::Color kOvertimeColor{1.f, 0.92156863f, 0.015686275f, 1.f};
+constexpr engine::Color kDuelColor{1.f, 0.f, 0.f, 1.f};
+// Longer than any phase: a clock value beyond it can only come from a broken or hostile peer.
+constexpr float kLongestTime = 24.f * 60.f * 60.f;
+
+bool Master() { return realtime::Network::isMasterClient(); }
+
+bool Shown(const engine::Handle<ui::Label>& label) {
+  auto* l = label.Get();
+  return l && l->gameObject().activeInHierarchy();
+}
+}  // namespace
 
 MatchFSM* MatchFSM::Find() { return engine::Object::FindObjectOfType<MatchFSM>(); }
-void MatchFSM::SetState(FSMState) {}
-void MatchFSM::RpcInternalSetState(FSMState) {}
-void MatchFSM::RPCStartMatch() {}
-void MatchFSM::RPCSetTimerCount(float) {}
-void MatchFSM::RPCOnTimeout() {}
-void MatchFSM::SetOvertimeText() {}
-void MatchFSM::SetDuelText() {}
-void MatchFSM::Start() {}
-void MatchFSM::DeclareMethods(engine::MethodTable&) {}
-engine::Routine MatchFSM::Dispatcher() { co_return; }
-engine::Routine MatchFSM::NormalClock() { co_return; }
-engine::Routine MatchFSM::OvertimeClock() { co_return; }
-engine::Routine MatchFSM::DuelClock() { co_return; }
+
+void MatchFSM::SetState(FSMState state) {
+  if (!Master()) return;
+  if (auto* view = networkView()) view->RPC("RpcInternalSetState", realtime::RpcTarget::AllBuffered, state);
+}
+
+void MatchFSM::RpcInternalSetState(FSMState state) {
+  engine::Log::Info("Setting State: " + std::string(EnumName(state)));
+  if (state == m_state) return;
+  m_state = state;
+  switch (state) {
+    case FSMState::StartMatch:
+      onStartMatch.Raise();
+      if (Master()) StartClock("NormalClock", NormalClock());
+      break;
+    case FSMState::Fast:
+      onFastMode.Raise();
+      if (Master()) StartClock("OvertimeClock", OvertimeClock());
+      break;
+    case FSMState::EndMatch: onEndMatch.Raise(); break;
+    case FSMState::Duel: onDuel.Raise(); break;
+    case FSMState::Prematch: onPreMatch.Raise(); break;
+    case FSMState::CheckOponent: break;
+  }
+  auto* sound = SoundManager::Instance();
+  if (!sound) return;
+  switch (state) {
+    case FSMState::StartMatch: sound->PlayMusic(); break;
+    case FSMState::Fast:
+    case FSMState::Duel: sound->PlayOvertime(); break;
+    case FSMState::Prematch: sound->PlayBattleOpening(); break;
+    case FSMState::CheckOponent:
+    case FSMState::EndMatch: break;
+  }
+}
+
+void MatchFSM::RPCStartMatch() { SetState(FSMState::StartMatch); }
+
+void MatchFSM::RPCSetTimerCount(float time) {
+  const float shown = std::max(time, 0.f);
+  // The master runs the clock and hears its own ticks only as the relay echoes them, a round
+  // trip late: taken as the clock, an echo arriving after the next tick would set the phase back
+  // a second each time, and at a round trip over a second no phase would ever end. The master
+  // shows the echo like everyone else and keeps counting by its own clock.
+  if (!Master()) timer = shown;
+  if (auto* label = timerLabel.Get()) {
+    char text[32];
+    const int minutes = static_cast<int>(std::floor(shown / 60.f));
+    const int seconds = static_cast<int>(std::floor(std::fmod(shown, 60.f)));
+    std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
+    label->SetText(text);
+  }
+}
+
+void MatchFSM::RPCOnTimeout() { onGameTimeout.Raise(); }
+
+void MatchFSM::SetOvertimeText() {
+  if (!Shown(timeTitleLabel)) return;
+  timeTitleLabel->SetText(ui::Localization::Get("overtime"));
+  timeTitleLabel->SetColor(kOvertimeColor);
+}
+
+void MatchFSM::SetDuelText() {
+  if (!Shown(timeTitleLabel)) return;
+  timeTitleLabel->SetText(ui::Localization::Get("Duel"));
+  timeTitleLabel->SetColor(kDuelColor);
+}
+
+void MatchFSM::Start() {
+  if (Shown(timeTitleLabel)) timeTitleLabel->SetText(ui::Localization::Get("Time"));
+  prematchTimer = preMatchDuration;
+  StartCoroutine("Dispatcher", Dispatcher());
+}
+
+// ---- the wire ---------------------------------------------------------------------------------
+
+void MatchFSM::OnRpcInternalSetState(int state) {
+  battle::PeerMessage msg("RpcInternalSetState");
+  if (!msg.RequireMaster()) return;
+  if (!msg.Require(state >= 0 && state < static_cast<int>(EnumNames<FSMState>::names.size()),
+                   "state " + std::to_string(state) + " is no FSMState"))
+    return;
+  RpcInternalSetState(static_cast<FSMState>(state));
+}
+
+void MatchFSM::OnRPCStartMatch() {
+  if (battle::PeerMessage("RPCStartMatch").RequireMaster()) RPCStartMatch();
+}
+
+void MatchFSM::OnRPCSetTimerCount(float time) {
+  battle::PeerMessage msg("RPCSetTimerCount");
+  if (!msg.RequireMaster()) return;
+  if (!msg.Require(std::isfinite(time) && time <= kLongestTime, "the time " + std::to_string(time) + " is out of range"))
+    return;
+  RPCSetTimerCount(time);
+}
+
+void MatchFSM::OnRPCOnTimeout() {
+  if (battle::PeerMessage("RPCOnTimeout").RequireMaster()) RPCOnTimeout();
+}
+
+void MatchFSM::OnSetOvertimeText() {
+  if (battle::PeerMessage("SetOvertimeText").RequireMaster()) SetOvertimeText();
+}
+
+void MatchFSM::OnSetDuelText() {
+  if (battle::PeerMessage("SetDuelText").RequireMaster()) SetDuelText();
+}
+
+void MatchFSM::DeclareMethods(engine::MethodTable& m) {
+  m.Add("RpcInternalSetState", &MatchFSM::OnRpcInternalSetState);
+  m.Add("RPCStartMatch", &MatchFSM::OnRPCStartMatch);
+  m.Add("RPCSetTimerCount", &MatchFSM::OnRPCSetTimerCount);
+  m.Add("RPCOnTimeout", &MatchFSM::OnRPCOnTimeout);
+  m.Add("SetOvertimeText", &MatchFSM::OnSetOvertimeText);
+  m.Add("SetDuelText", &MatchFSM::OnSetDuelText);
+}
+
+// ---- the clocks -------------------------------------------------------------------------------
+
+bool MatchFSM::SendAsMaster(const char* method, realtime::RpcTarget target) {
+  // A client that lost the master's role (it left, or the role moved on) stops its clocks.
+  if (!Master()) return false;
+  if (auto* view = networkView()) view->RPC(method, target);
+  return true;
+}
+
+void MatchFSM::SendTime(float time) {
+  if (!Master()) return;
+  if (auto* view = networkView()) view->RPC("RPCSetTimerCount", realtime::RpcTarget::AllBufferedViaServer, time);
+}
+
+void MatchFSM::StartClock(const char* name, engine::Routine clock) {
+  if (gameObject().activeInHierarchy()) StartCoroutine(name, std::move(clock));
+}
+
+engine::Routine MatchFSM::Dispatcher() {
+  while (true) {
+    co_await engine::WaitForSeconds(1.f);
+    if (m_state != FSMState::Prematch) continue;
+    --prematchTimer;
+    // Sent every second until the state has moved on, so a lost or slow message is repeated.
+    if (prematchTimer <= 0) SendAsMaster("RPCStartMatch", realtime::RpcTarget::AllViaServer);
+  }
+}
+
+engine::Routine MatchFSM::NormalClock() {
+  timer = static_cast<float>(NormalModeDuration);
+  while (true) {
+    if (timer <= 0) {
+      engine::Log::Info("Normal Mode FINISHED");
+      if (m_state != FSMState::Fast && m_state != FSMState::EndMatch) SetState(FSMState::Fast);
+      co_return;
+    }
+    timer -= 1;
+    if (!Master()) co_return;
+    SendTime(timer);
+    if (m_state == FSMState::Duel) {
+      StartClock("DuelClock", DuelClock());
+      co_return;
+    }
+    if (m_state == FSMState::EndMatch) co_return;
+    co_await engine::WaitForSeconds(1.f);
+  }
+}
+
+engine::Routine MatchFSM::OvertimeClock() {
+  timer = static_cast<float>(FastModeDuration);
+  engine::Log::Info("Starting FAST MODE!");
+  if (!SendAsMaster("SetOvertimeText", realtime::RpcTarget::AllBufferedViaServer)) co_return;
+  while (true) {
+    if (timer <= 0) {
+      if (m_state != FSMState::EndMatch) SendAsMaster("RPCOnTimeout", realtime::RpcTarget::AllViaServer);
+      co_return;
+    }
+    timer -= 1;
+    if (!Master()) co_return;
+    SendTime(timer);
+    if (m_state == FSMState::Duel) {
+      StartClock("DuelClock", DuelClock());
+      co_return;
+    }
+    if (m_state == FSMState::EndMatch) co_return;
+    co_await engine::WaitForSeconds(1.f);
+  }
+}
+
+engine::Routine MatchFSM::DuelClock() {
+  timer = static_cast<float>(DuelDuration);
+  if (!SendAsMaster("SetDuelText", realtime::RpcTarget::AllBufferedViaServer)) co_return;
+  while (true) {
+    if (timer <= 0) {
+      if (m_state != FSMState::EndMatch) SendAsMaster("RPCOnTimeout", realtime::RpcTarget::AllViaServer);
+      co_return;
+    }
+    timer -= 1;
+    if (!Master()) co_return;
+    SendTime(timer);
+    if (m_state == FSMState::EndMatch) co_return;
+    co_await engine::WaitForSeconds(1.f);
+  }
+}

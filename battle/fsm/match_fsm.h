@@ -43,6 +43,18 @@ class MatchFSM : public realtime::NetworkBehaviour {
   static void DeclareMethods(engine::MethodTable& m);
 
  private:
+  // The wire forms of the handlers: an enumeration travels as its number, which is checked here,
+  // and every message is obeyed only from the room's master.
+  void OnRpcInternalSetState(int state);
+  void OnRPCStartMatch();
+  void OnRPCSetTimerCount(float time);
+  void OnRPCOnTimeout();
+  void OnSetOvertimeText();
+  void OnSetDuelText();
+  // Sends a message of the master's clock; false when this client no longer is the master.
+  bool SendAsMaster(const char* method, realtime::RpcTarget target);
+  void SendTime(float time);
+  void StartClock(const char* name, engine::Routine clock);
   engine::Routine Dispatcher();
   engine::Routine NormalClock();
   engine::Routine OvertimeClock();

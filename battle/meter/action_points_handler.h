@@ -46,7 +46,12 @@ class ActionPointsHandler : public engine::Component {
   void SetActionPoints(float change);
 
   void Awake() override;
+  void OnDestroy() override;
 
  private:
   engine::Routine Regenerate();
+  engine::Routine PulseIcon();
+  // Moves the bar's colour to `flash` and back to startColor.
+  void Flash(engine::Color flash);
+  engine::RoutineHandle m_regeneration;
 };
