@@ -52,6 +52,13 @@ HeroModel* Slot::heroModel() const {
   return c ? c->heroModel.Get() : nullptr;
 }
 
+Slot* Slot::FacedSlot() const {
+  if (Slot* front = frontSlot.Get()) return front;
+  const std::vector<Slot*> across = teamID == 1 ? TargetManager::GetEnemies() : TargetManager::GetAllies();
+  const std::size_t column = static_cast<std::size_t>(SlotID % 3);
+  return column < across.size() ? across[column] : nullptr;
+}
+
 // ---- creation -------------------------------------------------------------------------------
 
 void Slot::Awake() {

@@ -44,6 +44,9 @@ class Slot : public engine::Component {
 
   // The standing hero's model, or null.
   HeroModel* heroModel() const;
+  // The slot this one faces: its front partner for a back-row slot; for a front-row slot, which
+  // has none, the opposing grid's slot of the same column, across the middle.
+  Slot* FacedSlot() const;
 
   // ---- bars and highlights
   void UpdateLifeBar();

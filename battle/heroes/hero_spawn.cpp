@@ -36,7 +36,7 @@ void RegisterHeroViewTemplate() {
     engine::GameObject& damaged = engine::GameObject::Create("DamagedEffect", &root);
     damaged.SetActive(false);
     view.damagedEffect = damaged;
-    view.swapSFX = {"sfx_jump"};
+    view.swapSFX = {"sfx_swap"};
     view.deathSFX = "sfx_death";
   });
 }

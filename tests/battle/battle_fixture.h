@@ -1,6 +1,6 @@
 #pragma once
 // Battle clients in one process: one world each on virtual time, with the battle's templates
-// registered from the content, the "Gameplay" scene built and, for two, one room on an in-process
+// registered from the content as the game registers them, the "Gameplay" scene built and, for two, one room on an in-process
 // relay with latency (the first client creates it and is the master). Helpers spawn one side's six
 // heroes as the battle participant does (human heroes on their own client, or the computer's with
 // isHuman false on the master), step every world in turn and read a hero on each client.
@@ -25,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "battle/conditions/condition_templates.h"
 #include "battle/definitions/definition_templates.h"
 #include "battle/effects/battle_effects_handler.h"
 #include "battle/effects/battle_text_handler.h"
@@ -38,7 +37,6 @@
 #include "battle/heroes/hero_model.h"
 #include "battle/heroes/hero_spawn.h"
 #include "battle/heroes/hero_view.h"
-#include "battle/equipment/equipment_templates.h"
 #include "battle/meter/action_points_handler.h"
 #include "data/catalogue/cached_resources.h"
 #include "match/gameplay/gameplay_scene.h"
@@ -46,9 +44,6 @@
 #include "platform/engine/engine.h"
 #include "platform/realtime/network.h"
 #include "platform/realtime/network_view.h"
-#include "platform/ui/root.h"
-#include "platform/ui/sprite.h"
-#include "platform/ui/tools.h"
 #include "tests/support/world_fixture.h"
 
 namespace battletest {
@@ -87,76 +82,6 @@ inline backend::Json PlainHero(int heroId) {
 
 // Runs the spawn routines, as the battle participant does.
 class Participant : public engine::Component {};
-
-// The board a "Gameplay" scene holds, for worlds where no builder is registered for it: the two
-// grids under an interface root (partners set: a slot faces the opposing slot of its column), the
-// swap and target managers, the meter, the state machine and the effect and text handlers.
-inline void BuildStandInBoard(engine::Scene&) {
-  engine::GameObject& root = engine::GameObject::Create("UI Root");
-  root.AddComponent<ui::Root>();
-  engine::GameObject& board = engine::GameObject::Create("Board", &root);
-  TargetManager& targets = board.AddComponent<TargetManager>();
-  SwapManager& swaps = board.AddComponent<SwapManager>();
-  engine::GameObject& fsm = engine::GameObject::Create("MatchFSM", &root);
-  fsm.AddComponent<realtime::NetworkView>();
-  fsm.AddComponent<MatchFSM>();
-  engine::GameObject& effects = engine::GameObject::Create("BattleEffects", &root);
-  effects.AddComponent<realtime::NetworkView>();
-  effects.AddComponent<BattleEffectsHandler>();
-  engine::GameObject::Create("BattleTexts", &root).AddComponent<BattleTextHandler>();
-  engine::GameObject::Create("ActionPoints", &root).AddComponent<ActionPointsHandler>();
-
-  auto marker = [](engine::GameObject& parent, const char* name) {
-    engine::GameObject& go = engine::GameObject::Create(name, &parent);
-    go.SetActive(false);
-    return engine::Handle<engine::GameObject>(go);
-  };
-  auto sprites = [](engine::GameObject& parent, const std::string& name) {
-    std::vector<engine::Handle<ui::Sprite>> out;
-    ui::Sprite& s = ui::Tools::AddWidget<ui::Sprite>(parent, name, 80, 10);
-    s.type = ui::Sprite::Type::Filled;
-    out.emplace_back(s);
-    return out;
-  };
-  Slot* grid[2][HeroModel::kSlotCount] = {};
-  for (int team = 1; team <= 2; ++team) {
-    for (int i = 0; i < HeroModel::kSlotCount; ++i) {
-      engine::GameObject& go =
-          engine::GameObject::Create("Slot" + std::to_string(team) + "_" + std::to_string(i), &board);
-      go.transform().localPosition = {static_cast<float>((i % 3) * 120 - 120),
-                                      static_cast<float>((team == 1 ? -1 : 1) * (80 + (i / 3) * 120)), 0};
-      Slot& slot = go.AddComponent<Slot>();
-      slot.SlotID = i;
-      slot.teamID = team;
-      slot.isMine = team == 1;
-      slot.mouseOverEffect = marker(go, "MouseOver");
-      slot.swapFeedback = marker(go, "SwapFeedback");
-      slot.cardFeedback = marker(go, "CardFeedback");
-      slot.negativeCardFeedback = marker(go, "NegativeCardFeedback");
-      engine::GameObject& canvas = engine::GameObject::Create("AttackCanvas", &go);
-      slot.attackCanvas = canvas;
-      slot.attackUI = sprites(canvas, "Attack");
-      slot.attackUICircle = sprites(canvas, "AttackCircle");
-      slot.lifeUI = sprites(go, "Life");
-      slot.lifeUICircle = sprites(go, "LifeCircle");
-      ui::Sprite& icon = ui::Tools::AddWidget<ui::Sprite>(go, "Equipment", 24, 24);
-      icon.gameObject().SetActive(false);
-      slot.equipment = icon;
-      slot.equipmentVisual = ui::Tools::AddWidget<ui::Sprite>(icon.gameObject(), "Visual", 24, 24);
-      grid[team - 1][i] = &slot;
-    }
-  }
-  for (int team = 0; team < 2; ++team) {
-    for (int i = 0; i < HeroModel::kSlotCount; ++i) {
-      Slot& slot = *grid[team][i];
-      slot.frontSlot = grid[1 - team][i % 3];
-      if (i <= 2) slot.backSlot = grid[team][i + 3];
-      (team == 0 ? targets.t1 : targets.t2).emplace_back(slot);
-    }
-  }
-  swaps.t1 = targets.t1;
-  swaps.t2 = targets.t2;
-}
 
 // One client: its world, data folder and log.
 struct BattleClient {
@@ -218,13 +143,9 @@ class BattleTest : public ::testing::Test {
       c.log = std::make_unique<engine::LogCapture>();
       realtime::Network::UseInProcessRelay(relay_);
       match::RegisterBattle(BattleContentFolder());
-      if (!engine::Resources::Exists(battle::kHeroViewTemplate)) battle::RegisterHeroViewTemplate();
-      if (!engine::Resources::Exists("Conditions/Stun")) battle::RegisterConditionTemplates(BattleContentFolder());
-      if (!engine::Resources::Exists("Equipments/Buckler")) battle::RegisterEquipmentTemplates(BattleContentFolder());
       RegisterDefinitionTemplates(BattleContentFolder());
       RegisterDefinitionTemplates(extraContent_.path());
       CachedResources::InstallLookup();
-      if (!engine::SceneManager::IsRegistered("Gameplay")) engine::SceneManager::RegisterScene("Gameplay", BuildStandInBoard);
       engine::SceneManager::LoadScene("Gameplay");
       c.world->Step(kDt);
       c.participant = engine::GameObject::Create("Participant").AddComponent<Participant>();
