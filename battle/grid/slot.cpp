@@ -182,8 +182,13 @@ void Slot::Release() {
       }
     }
   }
-  if (Slot* p = downHandle.Get()) p->ToggleSwapFeedback(false);
-  if (Slot* h = overHandle.Get()) h->ToggleSwapFeedback(false);
+  // A swap that waits for its heroes keeps its highlights until it is made or abandoned.
+  auto settled = [](const Slot* s) {
+    const HeroModel* hero = s->heroModel();
+    return !hero || !hero->isWaitingSwap;
+  };
+  if (Slot* p = downHandle.Get(); p && settled(p)) p->ToggleSwapFeedback(false);
+  if (Slot* h = overHandle.Get(); h && settled(h)) h->ToggleSwapFeedback(false);
   downHandle.Reset();
   overHandle.Reset();
 }
