@@ -85,7 +85,10 @@ void Slot::UpdateLifeBar() {
   if (!hero) return;
   float ratio = 0;
   if (hero->maxHp() <= 0) {
-    engine::Log::Error("Slot " + name() + ": the hero " + hero->name() + " has no maximum hit points, its bar is empty");
+    // A hero whose definition is still on its way (its slot came first) simply has no bar yet;
+    // a loaded one without maximum hit points is a broken definition.
+    if (hero->loadedHeroStats)
+      engine::Log::Error("Slot " + name() + ": the hero " + hero->name() + " has no maximum hit points, its bar is empty");
   } else if (!hero->isDead()) {
     ratio = static_cast<float>(hero->hp()) / static_cast<float>(hero->maxHp());
   }

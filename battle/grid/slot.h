@@ -44,8 +44,8 @@ class Slot : public engine::Component {
 
   // The standing hero's model, or null.
   HeroModel* heroModel() const;
-  // The slot this one faces: its front partner for a back-row slot; for a front-row slot, which
-  // has none, the opposing grid's slot of the same column, across the middle.
+  // The slot this one faces: its frontSlot as the scene set it; without one, the opposing grid's
+  // front-row slot of the same column, across the middle.
   Slot* FacedSlot() const;
 
   // ---- bars and highlights

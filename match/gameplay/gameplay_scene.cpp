@@ -193,11 +193,8 @@ std::vector<engine::Handle<Slot>> BuildGrid(GameObject& board, int team, ActionP
   auto& grid = ui::Tools::AddChild(board, "Grid" + std::to_string(team));
   std::vector<engine::Handle<Slot>> slots;
   for (int i = 0; i < 6; ++i) slots.emplace_back(BuildSlot(grid, team, i, meter));
-  // Column partners: slot i of the front row and slot i + 3 behind it.
-  for (int i = 0; i < 3; ++i) {
-    slots[static_cast<std::size_t>(i)]->backSlot = slots[static_cast<std::size_t>(i + 3)];
-    slots[static_cast<std::size_t>(i + 3)]->frontSlot = slots[static_cast<std::size_t>(i)];
-  }
+  // The slot behind each front-row slot; what each slot faces is set once both grids stand.
+  for (int i = 0; i < 3; ++i) slots[static_cast<std::size_t>(i)]->backSlot = slots[static_cast<std::size_t>(i + 3)];
   return slots;
 }
 
@@ -290,6 +287,12 @@ void BuildGameplay() {
   board.transform().localScale = {kBoardUnit, kBoardUnit, kBoardUnit};
   auto t2 = BuildGrid(board, 2, meter);
   auto t1 = BuildGrid(board, 1, meter);
+  // Every slot faces the opposing front-row slot of its column: a hero attacks while a living
+  // hero stands there, and the grid's own swaps keep a living hero in front of every column.
+  for (int i = 0; i < 6; ++i) {
+    t1[static_cast<std::size_t>(i)]->frontSlot = t2[static_cast<std::size_t>(i % 3)];
+    t2[static_cast<std::size_t>(i)]->frontSlot = t1[static_cast<std::size_t>(i % 3)];
+  }
   auto& texts = ui::Tools::AddChild(board, "Texts");
 
   auto& targetObject = ui::Tools::AddChild(root, "TargetManager");

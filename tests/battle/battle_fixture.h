@@ -39,6 +39,9 @@
 #include "battle/heroes/hero_view.h"
 #include "battle/meter/action_points_handler.h"
 #include "data/catalogue/cached_resources.h"
+#include "data/definitions.h"
+#include "foundation/services/service_popups.h"
+#include "platform/engine/services.h"
 #include "match/gameplay/gameplay_scene.h"
 #include "platform/backend/document.h"
 #include "platform/engine/engine.h"
@@ -141,6 +144,9 @@ class BattleTest : public ::testing::Test {
     clients_.push_back(std::move(client));
     c([&] {
       c.log = std::make_unique<engine::LogCapture>();
+      // What the composition root puts in place in every world.
+      engine::Service<Game::Backend::DataModels::DefinitionLookup>::Emplace();
+      engine::Service<ServicePopups>::Emplace();
       realtime::Network::UseInProcessRelay(relay_);
       match::RegisterBattle(BattleContentFolder());
       RegisterDefinitionTemplates(BattleContentFolder());
