@@ -177,6 +177,14 @@ TEST_F(HeroModelTest, TheSlotIsOnTheLocalGridForOwnHeroesAndOnTheOpposingOneForT
   });
 }
 
+TEST_F(HeroModelTest, AHeroWithoutMaximumHitPointsHasAnEmptyBarAndTheFaultIsLogged) {
+  Start(WithStats(PlainHero(kHero), {{"HP", 0}}));
+  Slot& slot = *In([&] { return Mine().slot(); });
+  In([&] { slot.UpdateLifeBar(); });
+  EXPECT_TRUE(client(0).HasError("has no maximum hit points, its bar is empty"));
+  for (const auto& image : slot.currentLifeUI) EXPECT_EQ(image->alpha(), 0.f);
+}
+
 // ---- setters --------------------------------------------------------------------------------
 
 TEST_F(HeroModelTest, SettersClampWhatTheySend) {

@@ -201,6 +201,36 @@ TEST_F(HeroReplicationTest, TheMasterDoesNotTakeOverTheHeroesOfAPlayerWhoLeft) {
   EXPECT_FALSE(master()([&] { return left->isMine(); }));
 }
 
+TEST_F(HeroReplicationTest, AClientThatJoinsLateGetsTheHeroesStateButNotItsDefinitionLoad) {
+  AddHero(PlainHero(kTank));
+  AddClient("master");
+  AddClient("late");
+  relay_.SetDefaultConditions({0.05, 0});
+  master()([] {
+    realtime::Network::SetAutoJoinLobby(true);
+    ASSERT_TRUE(realtime::Network::ConnectUsingSettings("34.ZUNT"));
+  });
+  ASSERT_TRUE(StepUntil([&] { return master()([] { return realtime::Network::insideLobby(); }); }));
+  master()([] { ASSERT_TRUE(realtime::Network::CreateRoom("battle", {})); });
+  ASSERT_TRUE(StepUntil([&] { return master()([] { return realtime::Network::inRoom(); }); }));
+  mine_ = SpawnSide(master(), {kTank}, 0, true);
+  StepSeconds(1);
+  BattleClient& late = client(1);
+  late([] {
+    realtime::Network::SetAutoJoinLobby(true);
+    ASSERT_TRUE(realtime::Network::ConnectUsingSettings("34.ZUNT"));
+  });
+  ASSERT_TRUE(StepUntil([&] { return late([] { return realtime::Network::insideLobby(); }); }));
+  late([] { ASSERT_TRUE(realtime::Network::JoinRoom("battle")); });
+  ASSERT_TRUE(StepUntil([&] { return late([] { return realtime::Network::inRoom(); }); }));
+  StepSeconds(1);
+  HeroModel* copy = Hero(late, mine_[0]);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->heroID(), kTank);
+  EXPECT_EQ(copy->SlotID(), 0);
+  EXPECT_FALSE(copy->heroApperance);
+}
+
 // ---- peers' messages ------------------------------------------------------------------------
 
 struct BadMessage {
@@ -260,6 +290,74 @@ INSTANTIATE_TEST_SUITE_P(
                    [](realtime::NetworkView& v) { v.RPC("RpcSetHeroModel", T::Others, 123456, 0); },
                    "RpcSetHeroModel from actor 2 dropped: hero \"Heroes/Hero123456\" is not a registered template"}),
     testsupport::PrintedName());
+
+// ---- swaps on two clients -------------------------------------------------------------------
+
+// Two players, each with six heroes (911 to 916 on slots 0 to 5) that never attack by themselves.
+class SwapReplicationTest : public BattleTest {
+ protected:
+  void SetUp() override {
+    for (int id = 911; id <= 916; ++id) {
+      backend::Json hero = PlainHero(id);
+      hero["stats"]["attackDelay"] = 0.0;
+      hero["stats"]["HP"] = 100;
+      AddHero(hero);
+    }
+    AddClient("master");
+    AddClient("guest");
+    StartRoom(0.15);
+    mine_ = SpawnSide(master(), {911, 912, 913, 914, 915, 916}, 0, true);
+    theirs_ = SpawnSide(guest(), {911, 912, 913, 914, 915, 916}, 0, true);
+    WaitUntilPlaced();
+    StartMatch();
+  }
+  // The master's hero standing on slot `slot`, as `c` sees it.
+  int MastersOn(BattleClient& c, int slot) {
+    HeroModel* hero = HeroOn(c, &c == &master() ? 1 : 2, slot);
+    return hero ? hero->heroID() : 0;
+  }
+  HeroModel& MasterHero(BattleClient& c, int i) { return *Hero(c, mine_[static_cast<std::size_t>(i)]); }
+  void ExpectTheSameSlotsOnBoth() {
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(MastersOn(master(), i), MastersOn(guest(), i)) << "slot " << i;
+      EXPECT_EQ(MasterHero(master(), i).SlotID(), MasterHero(guest(), i).SlotID()) << "hero " << i;
+    }
+  }
+  std::vector<int> mine_, theirs_;
+};
+
+TEST_F(SwapReplicationTest, ASwapWaitingForAnAttackIsMadeOnBothClientsWhenTheAttackEnds) {
+  master()([&] {
+    ActionPointsHandler::instance()->SetActionPointsFraction(0.5f);
+    MasterHero(master(), 0).SetIsAttacking(true);
+    MasterHero(master(), 0).GetComponent<HeroController>()->SwapHero(MasterHero(master(), 0), MasterHero(master(), 1), true);
+  });
+  StepSeconds(1);
+  EXPECT_EQ(MastersOn(guest(), 0), 911);
+  EXPECT_TRUE(MasterHero(master(), 1).isWaitingSwap);
+  master()([&] { MasterHero(master(), 0).SetIsAttacking(false); });
+  StepSeconds(1);
+  EXPECT_EQ(MastersOn(master(), 0), 912);
+  EXPECT_EQ(MastersOn(master(), 1), 911);
+  ExpectTheSameSlotsOnBoth();
+  for (BattleClient* c : {&master(), &guest()})
+    for (int i : {0, 1}) {
+      EXPECT_FALSE(MasterHero(*c, i).isWaitingSwap) << c->name;
+      EXPECT_FALSE(MasterHero(*c, i).isSwapping) << c->name;
+    }
+}
+
+TEST_F(SwapReplicationTest, ThePlayersOwnClientBringsItsBackHeroForwardAndTheOtherSeesIt) {
+  // The guest's hit kills the master's hero on slot 1.
+  guest()([&] { MasterHero(guest(), 1).GetComponent<HeroController>()->DamageHp(500, false, false, EffectType::NORMAL); });
+  StepSeconds(2);
+  EXPECT_EQ(MastersOn(master(), 1), 915);
+  EXPECT_EQ(MastersOn(master(), 4), 912);
+  EXPECT_FALSE(HeroOn(master(), 1, 1)->isDead());
+  ExpectTheSameSlotsOnBoth();
+  // The guest's own side did not move.
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(HeroOn(guest(), 1, i)->heroID(), 911 + i);
+}
 
 }  // namespace
 }  // namespace battletest

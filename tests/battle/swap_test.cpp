@@ -129,6 +129,21 @@ TEST_F(SwapTest, ASwapAskedBeforeTheMatchStartsIsRefusedAndReported) {
   EXPECT_EQ(Own(0), 901);
 }
 
+TEST_F(SwapTest, AtTheEndOfTheMatchHeroesAreDisabledAndRefuseSwaps) {
+  Begin(5);
+  int failed = 0;
+  In([&] {
+    SwapManager::instance()->OnSwapFailed.Add([&](HeroModel&, HeroModel&) { ++failed; });
+    for (Slot* slot : TargetManager::GetAllies()) slot->EndGame();
+  });
+  Drag(0, 1);
+  StepSeconds(0.5);
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(Own(0), 901);
+  EXPECT_TRUE(SlotOn(client(0), 1, 0)->m_gameEnded);
+  EXPECT_TRUE(OwnHero(0).GetComponent<HeroController>()->m_isDisabled);
+}
+
 TEST_F(SwapTest, ASwapOfAnAttackingHeroWaitsForTheAttackToEndThenSpendsItsPoint) {
   Begin(5);
   In([&] { OwnHero(0).SetIsAttacking(true); });
