@@ -22,7 +22,7 @@ void Replicate(HeroModel& model, std::string_view message, T change, void (HeroM
   if (!battle::SendInRoom(model, message, realtime::RpcTarget::AllBuffered, change)) (model.*handler)(change);
 }
 
-// The level factor of Part 3.201, in single precision as the hero panels compute it.
+// A level's factor on stats, level / 10 + 1, in single precision as the hero panels compute it.
 float LevelFactor(int level) { return static_cast<float>(level) / 10.f + 1.f; }
 
 int Scaled(float factor, int base) { return static_cast<int>(std::floor(factor * static_cast<float>(base))); }

@@ -1,7 +1,8 @@
 #pragma once
 // Battle clients in one process: one world each on virtual time, with the battle's templates
-// registered from the content as the game registers them, the "Gameplay" scene built and, for two, one room on an in-process
-// relay with latency (the first client creates it and is the master). Helpers spawn one side's six
+// registered from the content as the game registers them, the "Gameplay" scene built and, for
+// two, one room on an in-process relay with latency (the first client creates it and is the
+// master). Test heroes (PlainHero, AddHero) join the content's. Helpers spawn one side's six
 // heroes as the battle participant does (human heroes on their own client, or the computer's with
 // isHuman false on the master), step every world in turn and read a hero on each client.
 //
@@ -41,10 +42,10 @@
 #include "data/catalogue/cached_resources.h"
 #include "data/definitions.h"
 #include "foundation/services/service_popups.h"
-#include "platform/engine/services.h"
 #include "match/gameplay/gameplay_scene.h"
 #include "platform/backend/document.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/services.h"
 #include "platform/realtime/network.h"
 #include "platform/realtime/network_view.h"
 #include "tests/support/world_fixture.h"

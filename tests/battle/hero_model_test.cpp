@@ -177,7 +177,7 @@ TEST_F(HeroModelTest, TheSlotIsOnTheLocalGridForOwnHeroesAndOnTheOpposingOneForT
   });
 }
 
-TEST_F(HeroModelTest, AHeroWithoutMaximumHitPointsHasAnEmptyBarAndTheFaultIsLogged) {
+TEST_F(HeroModelTest, AHeroWithoutMaximumHitPointsHasAnEmptyBarAndItIsLogged) {
   Start(WithStats(PlainHero(kHero), {{"HP", 0}}));
   Slot& slot = *In([&] { return Mine().slot(); });
   In([&] { slot.UpdateLifeBar(); });
