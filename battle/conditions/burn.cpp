@@ -8,6 +8,7 @@
 #include "platform/engine/log.h"
 
 void Burn::Start() {
+  if (ended()) return;  // removed before its first frame
   m_duration = duration;
   doEffect.Add([this] { StartBurn(); }, this);
   if (HeroModel* h = hero.Get()) {

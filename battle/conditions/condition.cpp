@@ -14,7 +14,9 @@ void Condition::DestroyCondition() {
   engine::Object::Destroy(&gameObject());
 }
 
-void Condition::Start() { doEffect.Raise(); }
+void Condition::Start() {
+  if (!m_ended) doEffect.Raise();
+}
 
 void Condition::OnDestroy() {
   doEffect.Clear();

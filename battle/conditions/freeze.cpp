@@ -5,6 +5,7 @@
 #include "platform/engine/log.h"
 
 void Freeze::Start() {
+  if (ended()) return;  // removed before its first frame
   m_duration = duration;
   doEffect.Add([this] { StartFreeze(); }, this);
   Condition::Start();

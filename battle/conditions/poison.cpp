@@ -6,6 +6,7 @@
 #include "battle/heroes/hero_model.h"
 
 void Poison::Start() {
+  if (ended()) return;  // removed before its first frame
   m_duration = duration;
   doEffect.Add([this] { StartPoison(); }, this);
   Condition::Start();

@@ -6,6 +6,7 @@
 #include "platform/engine/log.h"
 
 void Stun::Start() {
+  if (ended()) return;  // removed before its first frame
   m_duration = duration;
   doEffect.Add([this] { StartStun(); }, this);
   Condition::Start();

@@ -3,7 +3,7 @@
 #include "battle/effects/visual_effect.h"
 #include "battle/grid/slot.h"
 #include "battle/grid/target_manager.h"
-#include "battle/messages/peer_message.h"
+#include "battle/net/peer_message.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/realtime/network.h"
@@ -26,7 +26,9 @@ BattleEffectsHandler* BattleEffectsHandler::Instance() {
 }
 
 void BattleEffectsHandler::PreloadEffect(const std::string& effectName) {
-  if (auto* handler = Instance()) handler->EffectTemplate(effectName);
+  auto* handler = Instance();
+  if (handler && !handler->EffectTemplate(effectName))
+    engine::Log::Error("BattleEffectsHandler: no effect template is named \"" + effectName + "\"");
 }
 
 void BattleEffectsHandler::SendEffect(const std::string& effectName, int teamID, int slotID) {
@@ -41,18 +43,24 @@ void BattleEffectsHandler::SendEffect(const std::string& effectName, int teamID,
 }
 
 void BattleEffectsHandler::RPCShowVisualEffect(const std::string& effectName, int teamID, int slotID, bool isMaster) {
-  battle::PeerMessage msg("RPCShowVisualEffect");
-  if (!msg.Require(teamID == 1 || teamID == 2, "team " + std::to_string(teamID) + " is neither 1 nor 2")) return;
-  if (!msg.Require(slotID >= 0 && slotID < kSlotsPerGrid, "slot " + std::to_string(slotID) + " is not 0 to 5")) return;
+  const battle::PeerMessage guard("BattleEffectsHandler", "RPCShowVisualEffect");
+  if (!guard.InRange(teamID, 1, 2, "team") || !guard.InRange(slotID, 0, kSlotsPerGrid - 1, "slot")) return;
   // Whose message it is decides the mirror. The relay's stamp says it for certain; the sender's
-  // master flag, which the message carries, is what a direct call has to go by.
-  const bool own = msg.direct() ? isMaster == realtime::Network::isMasterClient() : msg.fromLocal();
+  // master flag, which the message carries, is what a direct call goes by.
+  const auto* info = realtime::Network::currentMessageInfo();
+  const bool own = info ? info->fromLocal() : isMaster == realtime::Network::isMasterClient();
   const bool localGrid = own == (teamID == 1);
   const auto grid = localGrid ? TargetManager::GetAllies() : TargetManager::GetEnemies();
   Slot* slot = static_cast<std::size_t>(slotID) < grid.size() ? grid[static_cast<std::size_t>(slotID)] : nullptr;
-  if (!msg.Require(slot != nullptr, "the scene has no slot " + std::to_string(slotID) + " on that grid")) return;
+  if (!slot) {
+    guard.Drop("the scene has no slot " + std::to_string(slotID) + " on that grid");
+    return;
+  }
   engine::GameObject* original = EffectTemplate(effectName);
-  if (!msg.Require(original != nullptr, "it names no effect")) return;
+  if (!original) {
+    guard.Drop("\"" + effectName + "\" names no effect template");
+    return;
+  }
   auto& copy = engine::Object::Instantiate(*original, &slot->transform());
   if (auto* effect = copy.GetComponent<VisualEffect>()) effect->StartEffect(localGrid ? 0 : 1);
   // Only ever appended to; the handles of effects that have ended are dropped on the way.
@@ -66,10 +74,7 @@ engine::GameObject* BattleEffectsHandler::EffectTemplate(const std::string& effe
   const std::string path = "Effects/" + effectName;
   // Checked against the registry first: the name may come from a peer.
   engine::GameObject* go = engine::Resources::Exists(path) ? engine::Resources::Load(path) : nullptr;
-  if (!go || !go->GetComponent<VisualEffect>()) {
-    engine::Log::Error("No effect template is named \"" + effectName + "\"");
-    return nullptr;
-  }
+  if (!go || !go->GetComponent<VisualEffect>()) return nullptr;
   preloadedEffects[effectName] = engine::AssetRef<engine::GameObject>(go);
   return go;
 }

@@ -27,6 +27,6 @@ class BattleEffectsHandler : public realtime::NetworkBehaviour {
 
  private:
   // The cached template of an effect; only a registered effect template is loaded, so a name a
-  // peer sends reaches nothing else. Null, with a logged error, for any other name.
+  // peer sends reaches nothing else. Null for any other name.
   engine::GameObject* EffectTemplate(const std::string& effectName);
 };

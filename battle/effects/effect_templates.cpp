@@ -221,6 +221,7 @@ void RegisterEffect(const Json& j, std::vector<std::string>& names) {
   values.sfx = r.Text("sfx", std::string());
   if (r.ok() && !values.sfx.empty() && !HasBattleSound(values.sfx)) r.Fail("sfx", "a sound of the \"sounds\" list");
   values.playSFX = !values.sfx.empty();
+  if (r.ok() && std::find(names.begin(), names.end(), name) != names.end()) r.Fail("name", "a name no entry before it has");
   if (!r.ok()) return;
   engine::Resources::Register("Effects/" + name, [look, values](engine::GameObject& root) {
     auto& effect = root.AddComponent<VisualEffect>();
@@ -250,6 +251,7 @@ void RegisterHit(const Json& j, std::vector<std::string>& names) {
   const std::string name = r.Text("name");
   if (r.ok() && !name.starts_with("hit_")) r.Fail("name", "a name beginning with \"hit_\"");
   const Look look = r.ReadLook(/*effect=*/false);
+  if (r.ok() && std::find(names.begin(), names.end(), name) != names.end()) r.Fail("name", "a name no entry before it has");
   if (!r.ok()) return;
   engine::Resources::Register("Effects/" + name, [look](engine::GameObject& root) {
     root.AddComponent<HitVisual>().timeToDestroy = look.lifetime;

@@ -193,12 +193,13 @@ engine::Routine Equipment::StartTimer() {
 }
 
 void Equipment::OnItemBroken() {
-  if (unbreakable) return;
+  if (unbreakable || m_attachment.removalSent) return;
   HeroController* c = heroController.Get();
   if (!c) {
     engine::Log::Error("The item '" + name() + "' broke on no hero");
     return;
   }
+  m_attachment.removalSent = true;
   c->RemoveEquipment(equipmentID);
 }
 

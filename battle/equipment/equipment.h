@@ -113,6 +113,9 @@ class Equipment : public engine::Component {
     Attachment& operator=(const Attachment&) { return *this; }
     bool attached = false;
     engine::RoutineHandle timer;
+    // The removal is on its way through the relay; wear meanwhile sends no second one, which
+    // could reach the other clients after a new item of the same id and take that one off.
+    bool removalSent = false;
   };
 
   engine::Routine StartTimer();

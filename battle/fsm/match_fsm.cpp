@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "battle/messages/peer_message.h"
+#include "battle/net/peer_message.h"
 #include "foundation/services/audio/sound_manager.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -18,6 +18,16 @@ constexpr engine::Color kDuelColor{1.f, 0.f, 0.f, 1.f};
 constexpr float kLongestTime = 24.f * 60.f * 60.f;
 
 bool Master() { return realtime::Network::isMasterClient(); }
+
+// Whether the call being handled may change the match: a message from the room's master, or a
+// direct call of this client's own. The relay's stamp tells who sent a message.
+bool FromMaster(const battle::PeerMessage& guard) {
+  const auto* info = realtime::Network::currentMessageInfo();
+  if (!info) return true;
+  const auto* room = realtime::Network::room();
+  if (room && info->sender == room->masterClientId()) return true;
+  return guard.Drop("only the room's master changes the match");
+}
 
 bool Shown(const engine::Handle<ui::Label>& label) {
   auto* l = label.Get();
@@ -103,36 +113,32 @@ void MatchFSM::Start() {
 // ---- the wire ---------------------------------------------------------------------------------
 
 void MatchFSM::OnRpcInternalSetState(int state) {
-  battle::PeerMessage msg("RpcInternalSetState");
-  if (!msg.RequireMaster()) return;
-  if (!msg.Require(state >= 0 && state < static_cast<int>(EnumNames<FSMState>::names.size()),
-                   "state " + std::to_string(state) + " is no FSMState"))
-    return;
+  const battle::PeerMessage guard("MatchFSM", "RpcInternalSetState");
+  if (!FromMaster(guard) || !guard.Member(static_cast<FSMState>(state), "state")) return;
   RpcInternalSetState(static_cast<FSMState>(state));
 }
 
 void MatchFSM::OnRPCStartMatch() {
-  if (battle::PeerMessage("RPCStartMatch").RequireMaster()) RPCStartMatch();
+  if (FromMaster({"MatchFSM", "RPCStartMatch"})) RPCStartMatch();
 }
 
 void MatchFSM::OnRPCSetTimerCount(float time) {
-  battle::PeerMessage msg("RPCSetTimerCount");
-  if (!msg.RequireMaster()) return;
-  if (!msg.Require(std::isfinite(time) && time <= kLongestTime, "the time " + std::to_string(time) + " is out of range"))
-    return;
+  const battle::PeerMessage guard("MatchFSM", "RPCSetTimerCount");
+  // Negative times are shown as 0; nothing longer than a day is a clock.
+  if (!FromMaster(guard) || !guard.InRange(time, -kLongestTime, kLongestTime, "time")) return;
   RPCSetTimerCount(time);
 }
 
 void MatchFSM::OnRPCOnTimeout() {
-  if (battle::PeerMessage("RPCOnTimeout").RequireMaster()) RPCOnTimeout();
+  if (FromMaster({"MatchFSM", "RPCOnTimeout"})) RPCOnTimeout();
 }
 
 void MatchFSM::OnSetOvertimeText() {
-  if (battle::PeerMessage("SetOvertimeText").RequireMaster()) SetOvertimeText();
+  if (FromMaster({"MatchFSM", "SetOvertimeText"})) SetOvertimeText();
 }
 
 void MatchFSM::OnSetDuelText() {
-  if (battle::PeerMessage("SetDuelText").RequireMaster()) SetDuelText();
+  if (FromMaster({"MatchFSM", "SetDuelText"})) SetDuelText();
 }
 
 void MatchFSM::DeclareMethods(engine::MethodTable& m) {

@@ -174,8 +174,9 @@ Slot& BuildSlot(GameObject& grid, int team, int index, ActionPointsHandler& mete
                                Fill::Radial360);
   auto& attackRingBack = AddSprite(attackCanvas, "AttackCircleBack", "ring_back", 34, 34, kAttackBack, {46, -46, 0});
   slot.attackUICircle = {&attackRing, &attackRingBack};
-  attackFill.SetFillAmount(0);
-  attackRing.SetFillAmount(0);
+  // Empty until a hero stands here: its spawn draws the life bar, its attack cycle the other.
+  for (ui::Sprite* image : {&lifeFill, &lifeRing, &attackFill, &attackRing}) image->SetFillAmount(0);
+  for (ui::Sprite* image : {&lifeFill, &lifeBack, &lifeRing, &lifeRingBack}) image->SetAlpha(0);
 
   auto& equipment = AddSprite(go, "Equipment", "equip_frame", 36, 36, kEquipment, {46, 40, 0});
   slot.equipment = &equipment;
@@ -200,7 +201,7 @@ std::vector<engine::Handle<Slot>> BuildGrid(GameObject& board, int team, ActionP
 
 ActionPointsHandler& BuildMeter(GameObject& root) {
   auto& go = ui::Tools::AddChild(root, "ActionPoints");
-  go.transform().localPosition = {-440, -310, 0};
+  go.transform().localPosition = {-370, -312, 0};
   auto& meter = go.AddComponent<ActionPointsHandler>();
 
   auto& barObject = ui::Tools::AddChild(go, "Bar");

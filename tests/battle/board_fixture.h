@@ -67,7 +67,9 @@ class BoardTest : public ::testing::Test {
   }
 
   // A client in the "Gameplay" scene, on the relay but not connected yet.
-  Client& AddClient(const std::string& name) {
+  Client& AddClient(const std::string& name) { return AddClientWith(name, [] {}); }
+  // The same, running `beforeLoad` in its world once the battle is registered.
+  Client& AddClientWith(const std::string& name, const std::function<void()>& beforeLoad) {
     auto client = std::make_unique<Client>();
     client->world = std::make_unique<engine::World>(testsupport::TestSettings(client->dir.path(), name));
     Client& c = *client;
@@ -77,6 +79,7 @@ class BoardTest : public ::testing::Test {
       realtime::Network::UseInProcessRelay(relay_);
       LoadShippedLocalization();
       match::RegisterBattle(engine::ContentFolder());
+      beforeLoad();
       engine::SceneManager::LoadScene("Gameplay");
       c.world->Step(kDt);
     });

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -56,11 +57,11 @@ int LinesOf(const Client& c, const std::string& text) {
   return n;
 }
 
-// Minutes of match at a sixteenth of a second a frame.
-constexpr double kStep = 1.0 / 16.0;
+// Minutes of match at an eighth of a second a frame: every wait and latency here is a multiple.
+constexpr double kStep = 1.0 / 8.0;
 constexpr double kFrame = kStep + 1e-9;
 
-class MatchFSMTest : public BoardTest {
+class MatchStateMachine : public BoardTest {
  protected:
   void SetUp() override {
     dt_ = kStep;
@@ -75,7 +76,7 @@ class MatchFSMTest : public BoardTest {
   Client* other_ = nullptr;
 };
 
-TEST_F(MatchFSMTest, PhasesOf80And30SecondsHoldWithAOneAndAHalfSecondRoundTrip) {
+TEST_F(MatchStateMachine, PhasesOf80And30SecondsHoldWithAOneAndAHalfSecondRoundTrip) {
   Pair(*master_, *other_, 0.75);
   Heard onMaster, onOther;
   Listen(*master_, onMaster);
@@ -105,7 +106,7 @@ TEST_F(MatchFSMTest, PhasesOf80And30SecondsHoldWithAOneAndAHalfSecondRoundTrip) 
   }
 }
 
-TEST_F(MatchFSMTest, ADuelRunsItsOwnThirtySecondsAndTimesOutOnce) {
+TEST_F(MatchStateMachine, ADuelRunsItsOwnThirtySecondsAndTimesOutOnce) {
   Pair(*master_, *other_, 0.75);
   Heard onMaster, onOther;
   Listen(*master_, onMaster);
@@ -143,7 +144,7 @@ struct PhaseCase {
 };
 void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.name; }
 
-class MatchPhases : public MatchFSMTest, public ::testing::WithParamInterface<PhaseCase> {};
+class MatchPhases : public MatchStateMachine, public ::testing::WithParamInterface<PhaseCase> {};
 
 TEST_P(MatchPhases, TheClockFollowsTheMastersMoves) {
   const auto& c = GetParam();
@@ -159,7 +160,9 @@ TEST_P(MatchPhases, TheClockFollowsTheMastersMoves) {
     at = when;
     SetState(*master_, state);
   }
-  StepSeconds(140 - at);
+  // Until past a whole phase after the last move or event, so a clock that should have stopped
+  // would have been heard.
+  StepSeconds(std::max({c.fastAt.value_or(0), c.timeoutSentAt.value_or(0), at}) + 32 - at);
 
   if (c.fastAt) {
     ASSERT_TRUE(onMaster.First("fast"));
@@ -190,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::nullopt, "Duel"}),
     testsupport::PrintedName());
 
-TEST_F(MatchFSMTest, ThePreMatchCountdownStartsTheMatchOnItsSeventhTickAndOnlyOnce) {
+TEST_F(MatchStateMachine, ThePreMatchCountdownStartsTheMatchOnItsSeventhTickAndOnlyOnce) {
   Pair(*master_, *other_, 0.75);
   Heard onMaster, onOther;
   Listen(*master_, onMaster);
@@ -211,7 +214,7 @@ TEST_F(MatchFSMTest, ThePreMatchCountdownStartsTheMatchOnItsSeventhTickAndOnlyOn
   EXPECT_GE(LinesOf(*master_, "Setting State: StartMatch"), 2);
 }
 
-TEST_F(MatchFSMTest, AClientThatIsNotTheMasterChangesNothing) {
+TEST_F(MatchStateMachine, AClientThatIsNotTheMasterChangesNothing) {
   Pair(*master_, *other_, 0.1);
   Heard onMaster, onOther;
   Listen(*master_, onMaster);
@@ -232,7 +235,7 @@ struct ForgedCase {
 };
 void PrintTo(const ForgedCase& c, std::ostream* os) { *os << c.method; }
 
-class ForgedMessages : public MatchFSMTest, public ::testing::WithParamInterface<ForgedCase> {};
+class ForgedMessages : public MatchStateMachine, public ::testing::WithParamInterface<ForgedCase> {};
 
 TEST_P(ForgedMessages, AreObeyedOnlyFromTheRoomsMaster) {
   const auto& c = GetParam();
@@ -247,7 +250,7 @@ TEST_P(ForgedMessages, AreObeyedOnlyFromTheRoomsMaster) {
   (*other_)([&] { ASSERT_TRUE(MatchFSM::Find()->networkView()->RPC(c.method, c.target, std::span<const engine::Value>(c.args))); });
   StepSeconds(0.5);
 
-  const std::string dropped = c.method + " from actor 2 dropped: only the room's master changes the match";
+  const std::string dropped = "MatchFSM dropped " + c.method + ": only the room's master changes the match";
   EXPECT_TRUE(master_->LogHas(engine::LogLevel::Error, dropped));
   EXPECT_TRUE(other_->LogHas(engine::LogLevel::Error, dropped)) << "the forger's own copy is dropped too";
   EXPECT_TRUE(onMaster.events.empty());
@@ -267,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ForgedCase{"SetDuelText", realtime::RpcTarget::AllBufferedViaServer, {}}),
     testsupport::PrintedName());
 
-TEST_F(MatchFSMTest, TheMastersValuesOutOfRangeAreDroppedWithALoggedError) {
+TEST_F(MatchStateMachine, TheMastersValuesOutOfRangeAreDroppedWithALoggedError) {
   Pair(*master_, *other_, 0.1);
   Heard onOther;
   Listen(*other_, onOther);
@@ -278,15 +281,15 @@ TEST_F(MatchFSMTest, TheMastersValuesOutOfRangeAreDroppedWithALoggedError) {
     view->RPC("RPCSetTimerCount", realtime::RpcTarget::AllBufferedViaServer, 1e9f);
   });
   StepSeconds(1);
-  EXPECT_TRUE(other_->LogHas(engine::LogLevel::Error, "RpcInternalSetState from actor 1 dropped: state 6 is no FSMState"));
-  EXPECT_TRUE(other_->LogHas(engine::LogLevel::Error, "RpcInternalSetState from actor 1 dropped: state -1 is no FSMState"));
-  EXPECT_TRUE(other_->LogHas(engine::LogLevel::Error, "RPCSetTimerCount from actor 1 dropped: the time"));
+  EXPECT_TRUE(other_->LogHas(engine::LogLevel::Error, "MatchFSM dropped RpcInternalSetState: state 6 names no member"));
+  EXPECT_TRUE(other_->LogHas(engine::LogLevel::Error, "MatchFSM dropped RpcInternalSetState: state -1 names no member"));
+  EXPECT_TRUE(other_->LogHas(engine::LogLevel::Error, "MatchFSM dropped RPCSetTimerCount: time 1e+09 is outside"));
   EXPECT_TRUE(onOther.events.empty());
   EXPECT_EQ(other_->fsm().state(), FSMState::CheckOponent);
   EXPECT_EQ(TimerText(*other_), "01:20");
 }
 
-TEST_F(MatchFSMTest, ARepeatedStateRaisesItsEventAndChangesTheMusicOnce) {
+TEST_F(MatchStateMachine, ARepeatedStateRaisesItsEventAndChangesTheMusicOnce) {
   Heard heard;
   Listen(*master_, heard);
   (*master_)([] {
@@ -324,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(MatchFSM, ClockLabel,
                                            ClockCase{9.99f, "00:09"}),
                          testsupport::PrintedName());
 
-TEST_F(MatchFSMTest, TheTitlesAreLocalisedColouredAndLeftAloneWhenTheLabelIsHidden) {
+TEST_F(MatchStateMachine, TheTitlesAreLocalisedColouredAndLeftAloneWhenTheLabelIsHidden) {
   Client& c = *master_;
   EXPECT_EQ(TitleText(c), "Time");
   c([] {
