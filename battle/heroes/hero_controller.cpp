@@ -12,14 +12,14 @@
 #include "battle/heroes/hero_model.h"
 #include "battle/heroes/hero_view.h"
 #include "battle/meter/action_points_handler.h"
-#include "battle/net/peer_checks.h"
-#include "battle/net/room_call.h"
+#include "battle/net/peer_message.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/tween/tween.h"
 
 namespace {
 
+constexpr const char* kReceiver = "HeroController";
 constexpr float kTick = 0.1f;  // the attack loop's and the waiting swap's step, in real seconds
 
 void MoveHome(engine::GameObject& object, float seconds) {
@@ -98,7 +98,7 @@ void HeroController::SetHeroToSlot(int newSlot, bool resetPosition) {
 }
 
 void HeroController::RpcSetHeroToSlot(int newSlot, bool resetPosition) {
-  if (!battle::RequireInRange(battle::PeerMessage("RpcSetHeroToSlot"), newSlot, 0, HeroModel::kSlotCount - 1, "slot"))
+  if (!battle::PeerMessage(kReceiver, "RpcSetHeroToSlot").InRange(newSlot, 0, HeroModel::kSlotCount - 1, "slot"))
     return;
   HeroModel* model = heroModel.Get();
   if (!model) return;
@@ -349,15 +349,18 @@ void HeroController::RpcInsertCondition(const std::string& newConditionName, int
   // numbers of that sender's later inserts stay those every other client gives them.
   const int sender = battle::MessageSender();
   const int count = ++m_conditionCounts[sender];
-  const battle::PeerMessage message("RpcInsertCondition");
+  const battle::PeerMessage message(kReceiver, "RpcInsertCondition");
   const std::string path = "Conditions/" + newConditionName;
-  if (!battle::RequireInRange(message, conditionLevel, 0, HeroModel::kMaxLevel, "level") ||
-      !battle::RequireTemplate(message, path, "condition"))
+  if (!message.InRange(conditionLevel, 0, HeroModel::kMaxLevel, "level") ||
+      !message.Registered(path, "condition"))
     return;
   HeroModel* model = heroModel.Get();
   engine::GameObject* original = engine::Resources::Load(path);
-  if (!model || !message.Require(original && original->GetComponent<Condition>(), "\"" + path + "\" is not a condition"))
+  if (!model) return;
+  if (!original || !original->GetComponent<Condition>()) {
+    message.Drop("\"" + path + "\" is not a condition");
     return;
+  }
   engine::GameObject& copy = engine::Object::Instantiate(*original, &transform());
   Condition* condition = copy.GetComponent<Condition>();
   condition->SetupLevel(conditionLevel);
@@ -423,15 +426,18 @@ bool HeroController::EndItems(Pick selected) {
 }
 
 void HeroController::RpcInsertEquipment(const std::string& newEquipmentName, int equipLevel) {
-  const battle::PeerMessage message("RpcInsertEquipment");
+  const battle::PeerMessage message(kReceiver, "RpcInsertEquipment");
   const std::string path = "Equipments/" + newEquipmentName;
-  if (!battle::RequireInRange(message, equipLevel, 0, HeroModel::kMaxLevel, "level") ||
-      !battle::RequireTemplate(message, path, "item"))
+  if (!message.InRange(equipLevel, 0, HeroModel::kMaxLevel, "level") ||
+      !message.Registered(path, "item"))
     return;
   HeroModel* model = heroModel.Get();
   engine::GameObject* original = engine::Resources::Load(path);
-  if (!model || !message.Require(original && original->GetComponent<Equipment>(), "\"" + path + "\" is not an item"))
+  if (!model) return;
+  if (!original || !original->GetComponent<Equipment>()) {
+    message.Drop("\"" + path + "\" is not an item");
     return;
+  }
   if (model->cannotBeEquiped()) return;
   engine::GameObject& copy = engine::Object::Instantiate(*original, &transform());
   Equipment* item = copy.GetComponent<Equipment>();

@@ -8,13 +8,13 @@
 #include "battle/grid/slot.h"
 #include "battle/grid/target_manager.h"
 #include "battle/heroes/hero_attack.h"
-#include "battle/net/peer_checks.h"
-#include "battle/net/room_call.h"
+#include "battle/net/peer_message.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
 namespace {
 
+constexpr const char* kReceiver = "HeroModel";
 // Every replicated property goes out the same way: buffered to all, so a client that joins later
 // replays the latest value, and applied here inside the send. Outside a room the handler runs here.
 template <class T>
@@ -177,7 +177,7 @@ void HeroModel::RefreshStats() {
 // ---- property handlers ----------------------------------------------------------------------
 
 void HeroModel::RpcSetSlotID(int change) {
-  if (!battle::RequireInRange(battle::PeerMessage("RpcSetSlotID"), change, 0, kSlotCount - 1, "slot")) return;
+  if (!battle::PeerMessage(kReceiver, "RpcSetSlotID").InRange(change, 0, kSlotCount - 1, "slot")) return;
   // Only a move is a swap. Handlers that set the slot run on every client, so the same value
   // arrives again from the other one, later; raised again it would end a burn on one client only.
   if (change == m_slotID) return;
@@ -186,14 +186,14 @@ void HeroModel::RpcSetSlotID(int change) {
 }
 void HeroModel::RpcSetHeroID(int change) { m_heroID = change; }
 void HeroModel::RPCSetLevel(int change) {
-  if (!battle::RequireInRange(battle::PeerMessage("RPCSetLevel"), change, 0, kMaxLevel, "level")) return;
+  if (!battle::PeerMessage(kReceiver, "RPCSetLevel").InRange(change, 0, kMaxLevel, "level")) return;
   m_level = change;
 }
 void HeroModel::RpcSetMaxHP(int change) { m_maxHP = change; }
 void HeroModel::RpcSetBodyHP(int change) { m_bodyHP = change; }
 void HeroModel::RpcSetAttackDelay(float change) {
   // The setter never sends less than the floor, so a smaller value is not a hero's.
-  if (!battle::RequireInRange(battle::PeerMessage("RpcSetAttackDelay"), change, kMinAttackDelay, kMaxStat, "attack delay"))
+  if (!battle::PeerMessage(kReceiver, "RpcSetAttackDelay").InRange(change, kMinAttackDelay, kMaxStat, "attack delay"))
     return;
   m_attackDelay = change;
 }
@@ -212,20 +212,20 @@ void HeroModel::RpcIsStunned(bool change) {
   ++stunTickTime;
 }
 void HeroModel::RpcSetCriticalChance(float change) {
-  if (!battle::RequireInRange(battle::PeerMessage("RpcSetCriticalChance"), change, 0.f, 100.f, "chance")) return;
+  if (!battle::PeerMessage(kReceiver, "RpcSetCriticalChance").InRange(change, 0.f, 100.f, "chance")) return;
   m_criticalChance = change;
 }
 void HeroModel::RpcSetCriticalMultiplier(float change) {
-  if (!battle::RequireInRange(battle::PeerMessage("RpcSetCriticalMultiplier"), change, -kMaxStat, kMaxStat, "multiplier"))
+  if (!battle::PeerMessage(kReceiver, "RpcSetCriticalMultiplier").InRange(change, -kMaxStat, kMaxStat, "multiplier"))
     return;
   m_criticalMultiplier = change;
 }
 void HeroModel::RpcSetBlockChance(float change) {
-  if (!battle::RequireInRange(battle::PeerMessage("RpcSetBlockChance"), change, 0.f, 100.f, "chance")) return;
+  if (!battle::PeerMessage(kReceiver, "RpcSetBlockChance").InRange(change, 0.f, 100.f, "chance")) return;
   m_blockChance = change;
 }
 void HeroModel::RpcSetBlockReduction(float change) {
-  if (!battle::RequireInRange(battle::PeerMessage("RpcSetBlockReduction"), change, -kMaxStat, kMaxStat, "reduction"))
+  if (!battle::PeerMessage(kReceiver, "RpcSetBlockReduction").InRange(change, -kMaxStat, kMaxStat, "reduction"))
     return;
   m_blockReduction = change;
 }
@@ -233,14 +233,14 @@ void HeroModel::RpcSetImmune(bool change) { m_isImmune = change; }
 void HeroModel::RpcSetAttackValue(int change) { m_attackValue = change; }
 void HeroModel::RpcSetName(const std::string& change) { m_HeroName = change; }
 void HeroModel::RpcSetAttackType(HeroAttackType change) {
-  if (!battle::RequireMember(battle::PeerMessage("RpcSetAttackType"), change, "attack type")) return;
+  if (!battle::PeerMessage(kReceiver, "RpcSetAttackType").Member(change, "attack type")) return;
   m_attackType = change;
 }
 
 // ---- hit points -----------------------------------------------------------------------------
 
 void HeroModel::RPCChangeHp(int change, EffectType effectType) {
-  if (!battle::RequireMember(battle::PeerMessage("RPCChangeHp"), effectType, "effect type")) return;
+  if (!battle::PeerMessage(kReceiver, "RPCChangeHp").Member(effectType, "effect type")) return;
   if (m_isDead) return;  // death is final
   if (change >= 1) onHeroDamaged.Raise(*this);
   if (effectType == EffectType::BLOCK || effectType == EffectType::CRITICAL_N_BLOCK) OnAttackBlock.Raise(*this);
@@ -268,12 +268,13 @@ void HeroModel::RPCChangeHp(int change, EffectType effectType) {
 // ---- the definition -------------------------------------------------------------------------
 
 void HeroModel::RpcSetHeroModel(int newHeroID, int heroLevel) {
-  const battle::PeerMessage message("RpcSetHeroModel");
+  const battle::PeerMessage message(kReceiver, "RpcSetHeroModel");
   const std::string path = "Heroes/Hero" + std::to_string(newHeroID);
-  if (!battle::RequireInRange(message, heroLevel, 0, kMaxLevel, "level") ||
-      !battle::RequireTemplate(message, path, "hero") ||
-      !message.Require(!heroApperance, "the hero " + name() + " has its definition already"))
+  if (!message.InRange(heroLevel, 0, kMaxLevel, "level") || !message.Registered(path, "hero")) return;
+  if (heroApperance) {
+    message.Drop("the hero " + name() + " has its definition already");
     return;
+  }
   if (isHuman) SetLevel(heroLevel);  // a computer hero keeps the level its participant sent
 
   engine::GameObject* original = engine::Resources::Load(path);

@@ -6,7 +6,7 @@
 
 #include "battle/conditions/condition.h"
 #include "battle/equipment/equipment.h"
-#include "battle/net/room_call.h"
+#include "battle/net/peer_message.h"
 #include "tests/battle/battle_fixture.h"
 #include "tests/support/param_names.h"
 
@@ -262,33 +262,33 @@ INSTANTIATE_TEST_SUITE_P(
     HeroModel, PeerMessages,
     ::testing::Values(
         BadMessage{"a slot beyond the grid", [](realtime::NetworkView& v) { v.RPC("RpcSetSlotID", T::AllBuffered, 9); },
-                   "RpcSetSlotID from actor 2 dropped: slot 9 is outside 0 to 5"},
+                   "HeroModel dropped RpcSetSlotID: slot 9 is outside 0 to 5"},
         BadMessage{"a placement beyond the grid",
                    [](realtime::NetworkView& v) { v.RPC("RpcSetHeroToSlot", T::All, -1, true); },
-                   "RpcSetHeroToSlot from actor 2 dropped: slot -1 is outside 0 to 5"},
+                   "HeroController dropped RpcSetHeroToSlot: slot -1 is outside 0 to 5"},
         BadMessage{"an effect type that names no member",
                    [](realtime::NetworkView& v) { v.RPC("RPCChangeHp", T::AllBufferedViaServer, 50, 42); },
-                   "RPCChangeHp from actor 2 dropped: effect type 42 names no member"},
+                   "HeroModel dropped RPCChangeHp: effect type 42 names no member"},
         BadMessage{"an attack type that names no member",
                    [](realtime::NetworkView& v) { v.RPC("RpcSetAttackType", T::AllBuffered, 7); },
-                   "RpcSetAttackType from actor 2 dropped: attack type 7 names no member"},
+                   "HeroModel dropped RpcSetAttackType: attack type 7 names no member"},
         BadMessage{"a negative level", [](realtime::NetworkView& v) { v.RPC("RPCSetLevel", T::AllBuffered, -3); },
-                   "RPCSetLevel from actor 2 dropped: level -3 is outside 0 to 999"},
+                   "HeroModel dropped RPCSetLevel: level -3 is outside 0 to 999"},
         BadMessage{"an attack delay below the floor",
                    [](realtime::NetworkView& v) { v.RPC("RpcSetAttackDelay", T::AllBuffered, 0.0f); },
-                   "RpcSetAttackDelay from actor 2 dropped: attack delay 0 is outside 0.1 to"},
+                   "HeroModel dropped RpcSetAttackDelay: attack delay 0 is outside 0.1 to"},
         BadMessage{"a condition that is not registered",
                    [](realtime::NetworkView& v) { v.RPC("RpcInsertCondition", T::All, std::string("../Stun"), 0); },
-                   "RpcInsertCondition from actor 2 dropped: condition \"Conditions/../Stun\" is not a registered template"},
+                   "HeroController dropped RpcInsertCondition: condition \"Conditions/../Stun\" is not a registered template"},
         BadMessage{"an item that is not registered",
                    [](realtime::NetworkView& v) { v.RPC("RpcInsertEquipment", T::AllBufferedViaServer, std::string("Nope"), 1); },
-                   "RpcInsertEquipment from actor 2 dropped: item \"Equipments/Nope\" is not a registered template"},
+                   "HeroController dropped RpcInsertEquipment: item \"Equipments/Nope\" is not a registered template"},
         BadMessage{"a template that is not an item",
                    [](realtime::NetworkView& v) { v.RPC("RpcInsertEquipment", T::AllBufferedViaServer, std::string("../Conditions/Stun"), 1); },
                    "is not a registered template"},
         BadMessage{"a hero that is not registered",
                    [](realtime::NetworkView& v) { v.RPC("RpcSetHeroModel", T::Others, 123456, 0); },
-                   "RpcSetHeroModel from actor 2 dropped: hero \"Heroes/Hero123456\" is not a registered template"}),
+                   "HeroModel dropped RpcSetHeroModel: hero \"Heroes/Hero123456\" is not a registered template"}),
     testsupport::PrintedName());
 
 // ---- swaps on two clients -------------------------------------------------------------------
