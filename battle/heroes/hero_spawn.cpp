@@ -36,7 +36,7 @@ void RegisterHeroViewTemplate() {
     engine::GameObject& damaged = engine::GameObject::Create("DamagedEffect", &root);
     damaged.SetActive(false);
     view.damagedEffect = damaged;
-    view.swapSFX = {"sfx_swap"};
+    view.swapSFX = {"sfx_jump"};
     view.deathSFX = "sfx_death";
   });
 }
