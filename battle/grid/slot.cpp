@@ -52,6 +52,13 @@ HeroModel* Slot::heroModel() const {
   return c ? c->heroModel.Get() : nullptr;
 }
 
+Slot* Slot::FacedSlot() const {
+  if (Slot* front = frontSlot.Get()) return front;
+  const std::vector<Slot*> across = teamID == 1 ? TargetManager::GetEnemies() : TargetManager::GetAllies();
+  const std::size_t column = static_cast<std::size_t>(SlotID % 3);
+  return column < across.size() ? across[column] : nullptr;
+}
+
 // ---- creation -------------------------------------------------------------------------------
 
 void Slot::Awake() {
@@ -178,8 +185,13 @@ void Slot::Release() {
       }
     }
   }
-  if (Slot* p = downHandle.Get()) p->ToggleSwapFeedback(false);
-  if (Slot* h = overHandle.Get()) h->ToggleSwapFeedback(false);
+  // A swap that waits for its heroes keeps its highlights until it is made or abandoned.
+  auto settled = [](const Slot* s) {
+    const HeroModel* hero = s->heroModel();
+    return !hero || !hero->isWaitingSwap;
+  };
+  if (Slot* p = downHandle.Get(); p && settled(p)) p->ToggleSwapFeedback(false);
+  if (Slot* h = overHandle.Get(); h && settled(h)) h->ToggleSwapFeedback(false);
   downHandle.Reset();
   overHandle.Reset();
 }
@@ -206,6 +218,9 @@ void Slot::SwapDone() {
     Show(negativeCardFeedback, false);
   }
   // The grid keeps a living hero in front of every column that has one; these swaps are free.
+  // Only the client that drives the hero asks for them: a request from the other client would
+  // reach the driver late, after the hero may have moved again, and set it back.
+  if (!hero->isMine() && hero->isHuman) return;
   SwapManager* swaps = SwapManager::instance();
   if (!swaps) return;
   const std::vector<Slot*> grid = OwnGrid(*hero);

@@ -44,6 +44,9 @@ class Slot : public engine::Component {
 
   // The standing hero's model, or null.
   HeroModel* heroModel() const;
+  // The slot this one faces: its frontSlot as the scene set it; without one, the opposing grid's
+  // front-row slot of the same column, across the middle.
+  Slot* FacedSlot() const;
 
   // ---- bars and highlights
   void UpdateLifeBar();

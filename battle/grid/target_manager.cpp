@@ -41,7 +41,7 @@ void AddPresent(std::vector<Slot*>& out, Slot* slot) {
   if (slot) out.push_back(slot);
 }
 
-// The selection of Part 3.101 on side S, the dead filter applied last; selections made of other
+// One selection on side S, the dead filter applied last; selections made of other
 // selections run them on the same side and slot.
 std::vector<Slot*> Select(TargetType type, const Grid& side, int slot, bool ignoreDead) {
   std::vector<Slot*> out;

@@ -234,7 +234,7 @@ bool HeroController::IsTargetAvailable() const {
   if (!model) return false;
   if (const HeroAttack* attack = model->heroAttack.Get(); attack && !attack->requireFrontTarget) return true;
   const Slot* slot = model->slot();
-  const Slot* faced = slot ? slot->frontSlot.Get() : nullptr;
+  const Slot* faced = slot ? slot->FacedSlot() : nullptr;
   const HeroModel* target = faced ? faced->heroModel() : nullptr;
   return target && !target->isDead();
 }
@@ -349,13 +349,16 @@ void HeroController::RpcInsertCondition(const std::string& newConditionName, int
   // numbers of that sender's later inserts stay those every other client gives them.
   const int sender = battle::MessageSender();
   const int count = ++m_conditionCounts[sender];
-  const battle::PeerMessage guard(kReceiver, "RpcInsertCondition");
+  const battle::PeerMessage message(kReceiver, "RpcInsertCondition");
   const std::string path = "Conditions/" + newConditionName;
-  if (!guard.InRange(conditionLevel, 0, HeroModel::kMaxLevel, "level") || !guard.Registered(path, "condition")) return;
+  if (!message.InRange(conditionLevel, 0, HeroModel::kMaxLevel, "level") ||
+      !message.Registered(path, "condition"))
+    return;
   HeroModel* model = heroModel.Get();
   engine::GameObject* original = engine::Resources::Load(path);
-  if (!model || !original || !original->GetComponent<Condition>()) {
-    guard.Drop("\"" + path + "\" is not a condition");
+  if (!model) return;
+  if (!original || !original->GetComponent<Condition>()) {
+    message.Drop("\"" + path + "\" is not a condition");
     return;
   }
   engine::GameObject& copy = engine::Object::Instantiate(*original, &transform());
@@ -423,13 +426,16 @@ bool HeroController::EndItems(Pick selected) {
 }
 
 void HeroController::RpcInsertEquipment(const std::string& newEquipmentName, int equipLevel) {
-  const battle::PeerMessage guard(kReceiver, "RpcInsertEquipment");
+  const battle::PeerMessage message(kReceiver, "RpcInsertEquipment");
   const std::string path = "Equipments/" + newEquipmentName;
-  if (!guard.InRange(equipLevel, 0, HeroModel::kMaxLevel, "level") || !guard.Registered(path, "item")) return;
+  if (!message.InRange(equipLevel, 0, HeroModel::kMaxLevel, "level") ||
+      !message.Registered(path, "item"))
+    return;
   HeroModel* model = heroModel.Get();
   engine::GameObject* original = engine::Resources::Load(path);
-  if (!model || !original || !original->GetComponent<Equipment>()) {
-    guard.Drop("\"" + path + "\" is not an item");
+  if (!model) return;
+  if (!original || !original->GetComponent<Equipment>()) {
+    message.Drop("\"" + path + "\" is not an item");
     return;
   }
   if (model->cannotBeEquiped()) return;

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr const char* kReceiver = "HeroModel";
-
 // Every replicated property goes out the same way: buffered to all, so a client that joins later
 // replays the latest value, and applied here inside the send. Outside a room the handler runs here.
 template <class T>
@@ -23,7 +22,7 @@ void Replicate(HeroModel& model, std::string_view message, T change, void (HeroM
   if (!battle::SendInRoom(model, message, realtime::RpcTarget::AllBuffered, change)) (model.*handler)(change);
 }
 
-// The level factor of Part 3.201, in single precision as the hero panels compute it.
+// A level's factor on stats, level / 10 + 1, in single precision as the hero panels compute it.
 float LevelFactor(int level) { return static_cast<float>(level) / 10.f + 1.f; }
 
 int Scaled(float factor, int base) { return static_cast<int>(std::floor(factor * static_cast<float>(base))); }
@@ -179,6 +178,9 @@ void HeroModel::RefreshStats() {
 
 void HeroModel::RpcSetSlotID(int change) {
   if (!battle::PeerMessage(kReceiver, "RpcSetSlotID").InRange(change, 0, kSlotCount - 1, "slot")) return;
+  // Only a move is a swap. Handlers that set the slot run on every client, so the same value
+  // arrives again from the other one, later; raised again it would end a burn on one client only.
+  if (change == m_slotID) return;
   m_slotID = change;
   onSwap.Raise();
 }
@@ -266,11 +268,11 @@ void HeroModel::RPCChangeHp(int change, EffectType effectType) {
 // ---- the definition -------------------------------------------------------------------------
 
 void HeroModel::RpcSetHeroModel(int newHeroID, int heroLevel) {
-  const battle::PeerMessage guard(kReceiver, "RpcSetHeroModel");
+  const battle::PeerMessage message(kReceiver, "RpcSetHeroModel");
   const std::string path = "Heroes/Hero" + std::to_string(newHeroID);
-  if (!guard.InRange(heroLevel, 0, kMaxLevel, "level") || !guard.Registered(path, "hero")) return;
+  if (!message.InRange(heroLevel, 0, kMaxLevel, "level") || !message.Registered(path, "hero")) return;
   if (heroApperance) {
-    guard.Drop("the hero " + name() + " has its definition already");
+    message.Drop("the hero " + name() + " has its definition already");
     return;
   }
   if (isHuman) SetLevel(heroLevel);  // a computer hero keeps the level its participant sent

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "battle/effects/battle_sounds.h"
 #include "battle/effects/battle_text_handler.h"
 #include "battle/grid/slot.h"
 #include "battle/heroes/hero_model.h"
@@ -194,7 +195,7 @@ void HeroView::OnDeath() {
   StartCoroutine(DeathAnimation());
   if (engine::GameObject* effect = deathEffect.Get()) effect->SetActive(true);
   if (engine::GameObject* shadow = heroShadowTransform.Get(); shadow && shadow->activeSelf()) shadow->SetActive(false);
-  battle::PlayHeroSound(deathSFX);
+  if (!deathSFX.empty()) battle::PlayBattleSound(deathSFX);
 }
 
 engine::Routine HeroView::DeathAnimation() {

@@ -1,7 +1,8 @@
 #pragma once
 // Battle clients in one process: one world each on virtual time, with the battle's templates
-// registered from the content, the "Gameplay" scene built and, for two, one room on an in-process
-// relay with latency (the first client creates it and is the master). Helpers spawn one side's six
+// registered from the content as the game registers them, the "Gameplay" scene built and, for
+// two, one room on an in-process relay with latency (the first client creates it and is the
+// master). Test heroes (PlainHero, AddHero) join the content's. Helpers spawn one side's six
 // heroes as the battle participant does (human heroes on their own client, or the computer's with
 // isHuman false on the master), step every world in turn and read a hero on each client.
 //
@@ -41,92 +42,50 @@
 #include "data/catalogue/cached_resources.h"
 #include "data/definitions.h"
 #include "foundation/services/service_popups.h"
-#include "platform/engine/services.h"
 #include "match/gameplay/gameplay_scene.h"
+#include "platform/backend/document.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/services.h"
 #include "platform/realtime/network.h"
 #include "platform/realtime/network_view.h"
-#include "platform/ui/root.h"
-#include "platform/ui/sprite.h"
-#include "platform/ui/tools.h"
 #include "tests/support/world_fixture.h"
 
 namespace battletest {
 
 inline std::string BattleContentFolder() { return std::string(ZUNT_SOURCE_DIR) + "/content"; }
 
+// A hero file: a plain melee hero that never blocks or strikes critically, with one attack step
+// on the faced enemy, an animator and no skill. Tests change what they need before AddHero.
+inline backend::Json PlainHero(int heroId) {
+  using backend::Json;
+  Json stats = {{"HP", 1000},           {"armor", 0},           {"maxArmor", 0},
+                {"bodyHP", 0},          {"attackType", "MELEE"}, {"attackDelay", 1.0},
+                {"attackValue", 100},   {"criticalChance", 0.0}, {"criticalMultiplier", 1.5},
+                {"blockChance", 0.0},   {"blockReduction", 0.8}, {"price", 150},
+                {"faction", "RED"},     {"rarity", "Common"},    {"untargetableByEquipments", false},
+                {"isBlocked", false},   {"resistences", Json::array()}};
+  Json order = {{"valueModifier", 0},    {"valueMultiplier", 1.0}, {"type", "DAMAGE"},          {"modifier", "NORMAL"},
+                {"targetType", "FRONT"}, {"teamType", "ENEMY"},    {"specialModifiers", Json::array()}};
+  Json attack = {{"holdAttack", true},
+                 {"animationForEveryAttack", false},
+                 {"requireFrontTarget", true},
+                 {"delayBetweenAttacks", 0.2},
+                 {"attackVisual", ""},
+                 {"localAttackVisual", ""},
+                 {"attackSFX", Json::array()},
+                 {"attackOrder", Json::array({order})},
+                 {"hasAction", false},
+                 {"actionBeforeAttack", false},
+                 {"actionHandler", nullptr},
+                 {"actions", Json::array()}};
+  return {{"heroID", heroId},
+          {"stats", stats},
+          {"attack", attack},
+          {"appearance", {{"animator", "hero" + std::to_string(heroId)}, {"sideSkeletons", Json::array()}}}};
+}
+
 // Runs the spawn routines, as the battle participant does.
 class Participant : public engine::Component {};
-
-// The board a "Gameplay" scene holds, for worlds where no builder is registered for it: the two
-// grids under an interface root (partners set: a slot faces the opposing slot of its column), the
-// swap and target managers, the meter, the state machine and the effect and text handlers.
-inline void BuildStandInBoard(engine::Scene&) {
-  engine::GameObject& root = engine::GameObject::Create("UI Root");
-  root.AddComponent<ui::Root>();
-  engine::GameObject& board = engine::GameObject::Create("Board", &root);
-  TargetManager& targets = board.AddComponent<TargetManager>();
-  SwapManager& swaps = board.AddComponent<SwapManager>();
-  engine::GameObject& fsm = engine::GameObject::Create("MatchFSM", &root);
-  fsm.AddComponent<realtime::NetworkView>();
-  fsm.AddComponent<MatchFSM>();
-  engine::GameObject& effects = engine::GameObject::Create("BattleEffects", &root);
-  effects.AddComponent<realtime::NetworkView>();
-  effects.AddComponent<BattleEffectsHandler>();
-  engine::GameObject::Create("BattleTexts", &root).AddComponent<BattleTextHandler>();
-  engine::GameObject::Create("ActionPoints", &root).AddComponent<ActionPointsHandler>();
-
-  auto marker = [](engine::GameObject& parent, const char* name) {
-    engine::GameObject& go = engine::GameObject::Create(name, &parent);
-    go.SetActive(false);
-    return engine::Handle<engine::GameObject>(go);
-  };
-  auto sprites = [](engine::GameObject& parent, const std::string& name) {
-    std::vector<engine::Handle<ui::Sprite>> out;
-    ui::Sprite& s = ui::Tools::AddWidget<ui::Sprite>(parent, name, 80, 10);
-    s.type = ui::Sprite::Type::Filled;
-    out.emplace_back(s);
-    return out;
-  };
-  Slot* grid[2][HeroModel::kSlotCount] = {};
-  for (int team = 1; team <= 2; ++team) {
-    for (int i = 0; i < HeroModel::kSlotCount; ++i) {
-      engine::GameObject& go =
-          engine::GameObject::Create("Slot" + std::to_string(team) + "_" + std::to_string(i), &board);
-      go.transform().localPosition = {static_cast<float>((i % 3) * 120 - 120),
-                                      static_cast<float>((team == 1 ? -1 : 1) * (80 + (i / 3) * 120)), 0};
-      Slot& slot = go.AddComponent<Slot>();
-      slot.SlotID = i;
-      slot.teamID = team;
-      slot.isMine = team == 1;
-      slot.mouseOverEffect = marker(go, "MouseOver");
-      slot.swapFeedback = marker(go, "SwapFeedback");
-      slot.cardFeedback = marker(go, "CardFeedback");
-      slot.negativeCardFeedback = marker(go, "NegativeCardFeedback");
-      engine::GameObject& canvas = engine::GameObject::Create("AttackCanvas", &go);
-      slot.attackCanvas = canvas;
-      slot.attackUI = sprites(canvas, "Attack");
-      slot.attackUICircle = sprites(canvas, "AttackCircle");
-      slot.lifeUI = sprites(go, "Life");
-      slot.lifeUICircle = sprites(go, "LifeCircle");
-      ui::Sprite& icon = ui::Tools::AddWidget<ui::Sprite>(go, "Equipment", 24, 24);
-      icon.gameObject().SetActive(false);
-      slot.equipment = icon;
-      slot.equipmentVisual = ui::Tools::AddWidget<ui::Sprite>(icon.gameObject(), "Visual", 24, 24);
-      grid[team - 1][i] = &slot;
-    }
-  }
-  for (int team = 0; team < 2; ++team) {
-    for (int i = 0; i < HeroModel::kSlotCount; ++i) {
-      Slot& slot = *grid[team][i];
-      slot.frontSlot = grid[1 - team][i % 3];
-      if (i <= 2) slot.backSlot = grid[team][i + 3];
-      (team == 0 ? targets.t1 : targets.t2).emplace_back(slot);
-    }
-  }
-  swaps.t1 = targets.t1;
-  swaps.t2 = targets.t2;
-}
 
 // One client: its world, data folder and log.
 struct BattleClient {
@@ -135,6 +94,7 @@ struct BattleClient {
   std::unique_ptr<engine::World> world;
   std::unique_ptr<engine::LogCapture> log;
   engine::Handle<Participant> participant;
+  int spawned = 0;  // heroes this client made
 
   // Runs `fn` with this client's world current.
   template <class F>
@@ -165,7 +125,8 @@ class BattleTest : public ::testing::Test {
     }
   }
 
-  // A hero definition file every client made after this call registers besides the content's.
+  // A hero definition every client made after this call registers besides the content's.
+  void AddHero(const backend::Json& hero) { AddHeroFile(hero.at("heroID").get<int>(), hero.dump(2)); }
   void AddHeroFile(int heroId, const std::string& text) {
     const auto path = std::filesystem::path(extraContent_.path()) / "heroes" / ("hero_" + std::to_string(heroId) + ".json");
     std::filesystem::create_directories(path.parent_path());
@@ -189,11 +150,9 @@ class BattleTest : public ::testing::Test {
       engine::Service<ServicePopups>::Emplace();
       realtime::Network::UseInProcessRelay(relay_);
       match::RegisterBattle(BattleContentFolder());
-      if (!engine::Resources::Exists(battle::kHeroViewTemplate)) battle::RegisterHeroViewTemplate();
       RegisterDefinitionTemplates(BattleContentFolder());
       RegisterDefinitionTemplates(extraContent_.path());
       CachedResources::InstallLookup();
-      if (!engine::SceneManager::IsRegistered("Gameplay")) engine::SceneManager::RegisterScene("Gameplay", BuildStandInBoard);
       engine::SceneManager::LoadScene("Gameplay");
       c.world->Step(kDt);
       c.participant = engine::GameObject::Create("Participant").AddComponent<Participant>();
@@ -241,6 +200,7 @@ class BattleTest : public ::testing::Test {
           ADD_FAILURE() << "no hero for slot " << i;
           continue;
         }
+        ++client.spawned;
         auto* model = go->GetComponent<HeroModel>();
         const auto* view = go->GetComponent<realtime::NetworkView>();
         views.push_back(view && view->viewID() != 0 ? view->viewID() : LocalId(*go));
@@ -250,13 +210,19 @@ class BattleTest : public ::testing::Test {
     return views;
   }
 
-  // Steps every world until each hero object on it stands on its slot with its definition loaded.
+  // Steps every world until each has every hero it should (in a room, all that were made) and
+  // each stands on its slot with its definition loaded.
   void WaitUntilPlaced(double maxSeconds = 5) {
+    int total = 0;
+    for (auto& c : clients_) total += c->spawned;
     ASSERT_TRUE(StepUntil(
         [&] {
           for (auto& c : clients_) {
-            const bool placed = (*c)([] {
-              for (HeroModel* hero : engine::Object::FindObjectsOfType<HeroModel>()) {
+            const bool placed = (*c)([&] {
+              const auto heroes = engine::Object::FindObjectsOfType<HeroModel>();
+              const int expected = realtime::Network::inRoom() ? total : c->spawned;
+              if (static_cast<int>(heroes.size()) != expected) return false;
+              for (HeroModel* hero : heroes) {
                 const Slot* slot = hero->slot();
                 if (!hero->heroApperance || !slot || slot->heroModel() != hero) return false;
               }
