@@ -20,6 +20,7 @@
 #include "data/catalogue/cached_resources.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/ui/sprite.h"
 
 namespace fs = std::filesystem;
 using backend::Json;
@@ -244,6 +245,9 @@ bool ValidSkeletons(const Json& appearance, std::string* why) {
   return ok;
 }
 
+constexpr int kHeroFigureDepth = 10;
+constexpr int kHeroFigureSize = 84;
+
 // The hero template's attack, skill chain and appearance, built from the file's "attack" and
 // "appearance" on the template's root.
 void BuildHeroBattleParts(engine::GameObject& root, const HeroAttack& attackData, const HeroTemplateData& data,
@@ -265,6 +269,12 @@ void BuildHeroBattleParts(engine::GameObject& root, const HeroAttack& attackData
   // Every hero moves through an animator; heroes drawn as skeletons have one per side as well.
   const std::string animatorName = data.appearance.value("animator", "hero" + std::to_string(heroId));
   engine::GameObject& body = engine::GameObject::Create(animatorName, &root);
+  // Without art the body is a figure of its own: the sprite table draws "hero…" names as a shape
+  // with the name on it, on the board above the slot's tile and below its bars.
+  ui::Sprite& figure = body.AddComponent<ui::Sprite>();
+  figure.depth = kHeroFigureDepth;
+  figure.SetDimensions(kHeroFigureSize, kHeroFigureSize);
+  figure.SetSpriteName(animatorName);
   engine::Animator& animator = body.AddComponent<engine::Animator>();
   animator.SetBool("IS_DEAD", false);
   animator.Play("Idle");
