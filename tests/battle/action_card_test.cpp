@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
+#include "data/catalogue/cached_resources.h"
 #include "foundation/popups/modals.h"
 #include "platform/engine/animation.h"
 #include "platform/ui/draw_list.h"
@@ -357,6 +359,16 @@ TEST_F(ActionCardTest, TheInformationButtonOpensTheCardDescription) {
 }
 
 // ---- faults -----------------------------------------------------------------------------------------
+
+// The catalogue takes every template under "Cards/" for a card; the widgets' own stay out of it.
+TEST_F(ActionCardTest, TheWidgetTemplatesStayOutOfTheCardCatalogue) {
+  const auto& cards = CachedResources::GetCachedCards();
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(ZUNT_SOURCE_DIR) + "/content/cards"))
+    files += entry.path().filename().string().starts_with("card_") ? 1 : 0;
+  EXPECT_EQ(cards.size(), files);
+  for (const auto& [id, definition] : cards) EXPECT_NE(dynamic_cast<CardModel*>(definition.Get()), nullptr) << id;
+}
 
 TEST_F(ActionCardTest, ATileWithoutACardLogsAndDrawsNothing) {
   ExpectErrors();

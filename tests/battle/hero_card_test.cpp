@@ -227,6 +227,20 @@ TEST_F(HeroCardTest, InTheTavernAnOwnedHeroWithEnoughExperienceShowsTheMarker) {
 
 // ---- faults -----------------------------------------------------------------------------------------
 
+// A definition with a rarity outside the four has no hire price: nothing is offered for it.
+TEST_F(HeroCardTest, AHeroOfAnUnknownRarityShowsNoPrice) {
+  ExpectErrors();
+  HeroStats& odd = engine::Object::Instantiate(Hero(kRareHero));
+  odd.rarity = static_cast<Rarity>(4);
+  OwnHeroes({{kRareHero, 0}});
+  HeroCard& card = HeroTile();
+  card.SetVisuals(odd, false);
+  HeroCardVisual& face = Face(card);
+  EXPECT_FALSE(Shown(face.diamondPriceGo));
+  EXPECT_FALSE(Shown(face.goldPriceGo));
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "Rarity not found"));
+}
+
 TEST_F(HeroCardTest, ACardWithoutAHeroLogsAndDrawsNothing) {
   ExpectErrors();
   HeroCard& card = HeroTile();
