@@ -121,9 +121,14 @@ void BuildLevelUpMarker(GameObject& root) {
 }
 
 void BuildActionCardVisual(GameObject& root) {
-  AddRoot(root, kFaceWidth, kFaceHeight);
+  // The rarity frame is the face's own sprite: the hand greys a face's root sprite while the card
+  // costs more than the meter holds.
+  ui::Sprite& frame = root.AddComponent<ui::Sprite>();
+  frame.SetSpriteName("frame_common");
+  frame.SetDimensions(kFaceWidth, kFaceHeight);
+  frame.depth = 1;
   ActionCardVisual& face = root.AddComponent<ActionCardVisual>();
-  face.frameSprite = AddSprite(root, root, "Frame", "frame_common", 1, {0.f, 0.f, 1.f, 1.f});
+  face.frameSprite = frame;
   face.cardSprite = AddSprite(root, root, "Picture", "card", 2, {0.08f, 0.24f, 0.92f, 0.86f});
   AddSprite(root, root, "ManaIcon", "icon_ap", 3, {-0.06f, 0.84f, 0.22f, 1.04f});
   face.manaLabel = AddLabel(root, root, "Mana", 20, 4, {-0.06f, 0.84f, 0.22f, 1.04f});

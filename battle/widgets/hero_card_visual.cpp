@@ -31,7 +31,7 @@ void HeroCardVisual::SetVisuals(HeroStats& stats, bool isOwned, int curLevel) {
   ShowHidePrice(!isOwned);
 
   if (!isOwned) {
-    for (ui::Sprite* sprite : gameObject().GetComponentsInChildren<ui::Sprite>(true)) sprite->SetColor(kNotOwnedTint);
+    Util::UIUtils::SetSpritesColor(gameObject(), kNotOwnedTint);
     if (auto price = HirePrice(stats.rarity)) SetDiamondPrice(*price);
   }
 

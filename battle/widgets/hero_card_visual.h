@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/definitions/enums.h"
+#include "foundation/ui_utils/ui_utils.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/object.h"
 #include "platform/ui/label.h"
@@ -16,9 +17,8 @@ class HeroStats;
 
 class HeroCardVisual : public engine::Component {
  public:
-  // The tint of a hero the player does not own; the interface utilities grey disabled buttons
-  // with the same colour.
-  static constexpr engine::Color kNotOwnedTint{0.5f, 0.5f, 0.5f, 1.f};
+  // The tint of a hero the player does not own: the grey of disabled buttons.
+  static constexpr engine::Color kNotOwnedTint = Util::UIUtils::kGrayColor;
 
   engine::Handle<ui::Sprite> factionSprite, heroSprite, frameSprite, atkIconSprite;
   std::vector<engine::Handle<ui::Sprite>> rankSprites;  // three

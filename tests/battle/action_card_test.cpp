@@ -95,6 +95,8 @@ TEST_P(ActionCardRarity, ShowsThePictureTheCostAndTheFrameOfTheRarity) {
   EXPECT_EQ(Image(face.cardSprite), "card" + std::to_string(c.cardId));
   EXPECT_EQ(Text(face.manaLabel), std::to_string(card.apCost()));
   EXPECT_EQ(Image(face.frameSprite), c.frame);
+  // The hand tints a face's root sprite by what the meter holds.
+  EXPECT_EQ(face.GetComponent<ui::Sprite>(), face.frameSprite.Get());
   EXPECT_EQ(face.Card(), &card);
 }
 
@@ -205,7 +207,7 @@ TEST_F(ActionCardTest, TheLegendaryParticlesAreDrawnAboveTheFace) {
     if (inParticles) {
       ++sparkles;
       lowestSparkle = std::min(lowestSparkle, item.depth);
-    } else if (item.objectName == "Frame" || item.objectName == "Picture" || item.objectName == "BtnInfo") {
+    } else if (&go == &face.gameObject() || item.objectName == "Picture" || item.objectName == "BtnInfo") {
       topOfFace = std::max(topOfFace, item.depth);
     }
   }
