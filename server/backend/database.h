@@ -57,7 +57,8 @@ class Database {
   };
   // Opens the database file in write-ahead-log mode. Commits are fully synchronous: SQLite
   // syncs the log at every commit, so a transaction that has committed survives a power cut.
-  explicit Database(const std::string& path, Mode mode = Mode::ReadWrite);
+  // `vfs` names the SQLite VFS to open it through (empty: SQLite's default).
+  explicit Database(const std::string& path, Mode mode = Mode::ReadWrite, const std::string& vfs = "");
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;

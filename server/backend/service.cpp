@@ -152,7 +152,7 @@ std::shared_ptr<BackendService> BackendService::Open(ServiceOptions options, std
   if (options.adNoticeKey.empty())
     if (const char* key = std::getenv("ZUNT_AD_NOTICE_KEY")) options.adNoticeKey = key;
 
-  StoreOpening store = OpenStore(options.databasePath, options.startFresh);
+  StoreOpening store = OpenStore(options.databasePath, options.startFresh, options.sqliteVfs);
   if (!store.db) {
     *error = "the database " + options.databasePath + " is refused: " + store.problem +
              ". Nothing was changed; start fresh to move it aside and begin an empty store.";

@@ -81,6 +81,9 @@ struct ServiceOptions {
   std::function<void(engine::LogLevel, std::string_view)> log;  // empty: the engine's log
   // Called after each group is on disk and before its callers are answered (tests).
   std::function<void()> groupCommitted;
+  // The SQLite VFS the writer opens the file through; empty: SQLite's own (tests model a power
+  // cut with one of theirs).
+  std::string sqliteVfs;
 };
 
 class BackendService final : public backend::Endpoint {

@@ -1,5 +1,8 @@
 #include "server/backend/store_check.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <map>
 #include <set>
@@ -99,6 +102,19 @@ void Migrate(Database& db, std::int64_t from) {
   tx.Commit();
 }
 
+// A new store's file, and the removal of the journal SQLite used while switching it to the
+// write-ahead log, are only names in the folder until the folder is synced: a power cut could
+// otherwise leave no file at all, or that journal beside it, which SQLite would take for an
+// unfinished transaction and roll back, tables and all.
+void MakeDurable(const std::string& path) {
+  const std::string folder = fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path().string();
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw DatabaseError("cannot open the folder " + folder + " to sync it");
+  const int rc = ::fsync(fd);
+  ::close(fd);
+  if (rc != 0) throw DatabaseError("cannot sync the folder " + folder);
+}
+
 // Why the file at `path` (already open as `db`) cannot be served; empty when it can.
 std::string Examine(Database& db) {
   {
@@ -163,19 +179,20 @@ std::string SetAside(const std::string& path) {
 
 }  // namespace
 
-StoreOpening OpenStore(const std::string& path, bool startFresh) {
+StoreOpening OpenStore(const std::string& path, bool startFresh, const std::string& vfs) {
   StoreOpening out;
   std::error_code ec;
   const bool existed = fs::exists(path, ec);
   std::string problem = ExamineFile(path);
   if (problem.empty()) {
     try {
-      out.db = std::make_unique<Database>(path);
+      out.db = std::make_unique<Database>(path, Database::Mode::ReadWrite, vfs);
       if (existed) problem = Examine(*out.db);
       if (problem.empty()) {
         const std::int64_t version = Pragma(*out.db, "user_version");
         out.created = Tables(*out.db).empty();
         if (version < kSchemaVersion || out.created) Migrate(*out.db, version);
+        if (out.created) MakeDurable(path);
         return out;
       }
     } catch (const DatabaseError& e) {
@@ -189,8 +206,9 @@ StoreOpening OpenStore(const std::string& path, bool startFresh) {
   }
   try {
     out.setAside = SetAside(path);
-    out.db = std::make_unique<Database>(path);
+    out.db = std::make_unique<Database>(path, Database::Mode::ReadWrite, vfs);
     Migrate(*out.db, 0);
+    MakeDurable(path);
     out.created = true;
     out.problem.clear();
   } catch (const DatabaseError& e) {

@@ -19,13 +19,14 @@ inline constexpr int kSchemaVersion = 1;
 
 struct StoreOpening {
   std::unique_ptr<Database> db;  // null when refused
-  std::string problem;           // why it was refused
+  std::string problem;           // why it was refused (also when a fresh store replaced it)
   std::string setAside;          // where a refused file was moved when starting fresh
   bool created = false;          // a new store
 };
 
 // Opens the store at `path` for the writer. With `startFresh`, a refused file is moved aside
 // (with its log, as "<path>.refused-<n>") and a new store made in its place.
-StoreOpening OpenStore(const std::string& path, bool startFresh);
+// `vfs`: as for Database.
+StoreOpening OpenStore(const std::string& path, bool startFresh, const std::string& vfs = "");
 
 }  // namespace server
