@@ -37,6 +37,9 @@ constexpr std::uint64_t kWakeId = 1;
 constexpr std::size_t kReadChunk = 16 * 1024;
 // Of one connection's waiting bytes, read before the loop turns to the others.
 constexpr std::size_t kReadPerTurn = 256 * 1024;
+// How long, and how much, a refused client's further bytes are read and dropped.
+constexpr std::chrono::milliseconds kLinger{2000};
+constexpr std::size_t kMaxDropped = 1 << 20;
 
 const char* StatusText(int status) {
   switch (status) {
@@ -176,7 +179,10 @@ class BackendHttpServer::Loop {
   std::size_t open() const { return m_open.load(); }
 
  private:
-  enum class State { Waiting, Reading, Busy };
+  // Closing: refused, its answer sent; what the client still sends is read and dropped for a
+  // moment before the connection closes, since closing with unread bytes would reset it and
+  // could lose the answer on the way.
+  enum class State { Waiting, Reading, Busy, Closing };
   struct Connection {
     std::uint64_t id = 0;
     int fd = -1;
@@ -189,6 +195,7 @@ class BackendHttpServer::Loop {
     std::size_t served = 0;
     bool continueSent = false;
     bool peerClosed = false;
+    std::size_t dropped = 0;  // Closing: bytes read and dropped
   };
   struct Finished {
     std::uint64_t id;
@@ -349,10 +356,11 @@ class BackendHttpServer::Loop {
 
   void OnReadable(Connection& c) {
     if (c.state == State::Busy) return;
+    if (c.state == State::Closing) return Drain(c);
     std::size_t taken = 0;
     char buffer[kReadChunk];
     const std::size_t cap = m_settings.maxHeaderBytes + m_settings.maxBodyBytes + kReadChunk;
-    while (taken < kReadPerTurn) {
+    while (taken < kReadPerTurn && c.state != State::Busy) {
       const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
       if (n > 0) {
         if (c.in.size() + static_cast<std::size_t>(n) > cap)
@@ -366,6 +374,9 @@ class BackendHttpServer::Loop {
         c.in.append(buffer, static_cast<std::size_t>(n));
         m_buffered += static_cast<std::size_t>(n);
         taken += static_cast<std::size_t>(n);
+        // Framed as it arrives, so a request past its limits is refused for what it is, and as
+        // soon as it is.
+        if (!Advance(c)) return;
         continue;
       }
       if (n == 0) {
@@ -376,7 +387,6 @@ class BackendHttpServer::Loop {
       if (errno == EAGAIN || errno == EWOULDBLOCK) break;
       return Close(c);
     }
-    if (!Advance(c)) return;
     if (c.peerClosed && c.state != State::Busy) Close(c);
   }
 
@@ -449,6 +459,21 @@ class BackendHttpServer::Loop {
     }
   }
 
+  void Drain(Connection& c) {
+    char buffer[kReadChunk];
+    while (true) {
+      const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
+      if (n > 0) {
+        c.dropped += static_cast<std::size_t>(n);
+        if (c.dropped > kMaxDropped) return Close(c);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      return Close(c);  // the client has closed too
+    }
+  }
+
   void Refuse(Connection& c, int status, const std::string& why) {
     const std::string code = status == 503 ? std::string(backend::protocol::kSlowDown) : std::string(backend::protocol::kMalformed);
     const std::string body = ErrorBody(code, why);
@@ -458,7 +483,13 @@ class BackendHttpServer::Loop {
     // Best effort: a client that is not reading does not get it, and nothing waits for it.
     [[maybe_unused]] const ssize_t n = ::send(c.fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     LogRefusal("Backend HTTP: refused a request from " + c.peer + " (" + std::to_string(status) + "): " + why);
-    Close(c);
+    ::shutdown(c.fd, SHUT_WR);
+    m_buffered -= c.in.size();
+    c.in.clear();
+    c.in.shrink_to_fit();
+    c.state = State::Closing;
+    SetDeadline(c, std::min<std::chrono::milliseconds>(m_settings.keepAliveTimeout, kLinger));
+    Watch(c.fd, c.id, EPOLLIN, EPOLL_CTL_MOD);
   }
 
   void Close(Connection& c) {
@@ -486,7 +517,7 @@ class BackendHttpServer::Loop {
     }
     for (auto id : late) {
       Connection& c = *m_connections.at(id);
-      if (c.state == State::Waiting) Close(c);
+      if (c.state == State::Waiting || c.state == State::Closing) Close(c);
       else Refuse(c, 408, c.framer.headersDone() ? "the request's body did not arrive in time"
                                                  : "the request's headers did not arrive in time");
     }
