@@ -47,6 +47,10 @@ inline constexpr std::string_view kInternal = "internal";
 // to try again. A durable request answered so is sent again later, like one whose answer was lost.
 inline constexpr std::string_view kSlowDown = "slowDown";
 
+// Login secrets the service issues carry this prefix, which tells them from a device's own
+// identifier: a device id asks for a new account, a secret must match one.
+inline constexpr std::string_view kLoginSecretPrefix = "zs1.";
+
 // The pushed message that an achievement was earned.
 inline constexpr std::string_view kAchievementEarned = "achievementEarned";
 

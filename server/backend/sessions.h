@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/backend/protocol.h"
 #include "server/backend/database.h"
 
 namespace server {
@@ -24,9 +25,7 @@ struct Session {
   std::int64_t lastUsed = 0;
 };
 
-// Login secrets the service issues carry this prefix, which tells them from a device's own
-// identifier: a device id asks for a new account, a secret must match one.
-inline constexpr std::string_view kLoginSecretPrefix = "zs1.";
+inline constexpr std::string_view kLoginSecretPrefix = backend::protocol::kLoginSecretPrefix;
 
 // The live session of `token`; nothing when there is none or it has been idle too long.
 std::optional<Session> FindSession(Database& db, std::string_view token, std::int64_t now,

@@ -65,26 +65,31 @@ class RawClient {
     m_closedByServer = n == 0;
     return out;
   }
-  // One answer with a Content-Length, leaving the connection open.
+  // One answer with a Content-Length, leaving the connection open; what came behind it is kept
+  // for the next.
   std::string ReadAnswer() {
-    std::string out;
     char buffer[4096];
     while (true) {
-      const std::size_t head = out.find("\r\n\r\n");
+      const std::size_t head = m_pending.find("\r\n\r\n");
       if (head != std::string::npos) {
-        const std::size_t at = out.find("Content-Length: ");
-        const std::size_t length = at == std::string::npos ? 0 : std::stoul(out.substr(at + 16));
-        if (out.size() >= head + 4 + length) return out.substr(0, head + 4 + length);
+        const std::size_t at = m_pending.substr(0, head).find("Content-Length: ");
+        const std::size_t length = at == std::string::npos ? 0 : std::stoul(m_pending.substr(at + 16));
+        if (m_pending.size() >= head + 4 + length) {
+          std::string answer = m_pending.substr(0, head + 4 + length);
+          m_pending.erase(0, head + 4 + length);
+          return answer;
+        }
       }
       const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
-      if (n <= 0) return out;
-      out.append(buffer, static_cast<std::size_t>(n));
+      if (n <= 0) return std::exchange(m_pending, {});
+      m_pending.append(buffer, static_cast<std::size_t>(n));
     }
   }
   bool closedByServer() const { return m_closedByServer; }
 
  private:
   int m_fd = -1;
+  std::string m_pending;
   bool m_connected = false;
   bool m_closedByServer = false;
 };
@@ -125,7 +130,7 @@ class HostileHttp : public ::testing::Test {
     settings_.maxBufferedBytes = 4 * 1024 * 1024;
     settings_.headerTimeout = 80ms;
     settings_.bodyTimeout = 80ms;
-    settings_.keepAliveTimeout = 80ms;
+    settings_.keepAliveTimeout = 150ms;
     settings_.writeTimeout = 500ms;
     settings_.log = [](engine::LogLevel, std::string_view) {};
   }
