@@ -52,6 +52,7 @@ class ClientTest : public testsupport::WorldTest {
     server::ServiceOptions o;
     o.databasePath = (std::filesystem::path(dir_.path()) / "service.sqlite").string();
     o.storeReceiptKey = "store-key";
+    o.adStandIn = true;
     service_ = server::BackendService::Open(std::move(o));
     if (kind_ == Kind::Http) http_ = server::BackendHttpServer::Start(service_, 0);
   }
@@ -421,6 +422,14 @@ TEST_F(ClientTest, AfterARecoveryRepliesMeantForThePreviousAccountChangeNothing)
   Step(3);
   EXPECT_EQ(Client::Current().userId(), b.userId);
   EXPECT_FALSE(called);
+}
+
+TEST_P(BothTransports, AFinishedViewReportedByTheAdStandInIsOwedOnceItIsAcknowledged) {
+  Connect();
+  const Reply login = Login();
+  auto r = Await([](auto cb) { Client::Current().ReportFinishedView("builtin", "rewardedVideo", "view-7", cb); });
+  ASSERT_TRUE(r && !r->hasErrors) << (r ? r->text : "no reply");
+  EXPECT_FALSE(service_->RecordFinishedView(login.userId, "builtin", "view-7")) << "owed already";
 }
 
 // "slowDown" means nothing was done: the request stays queued and goes again after a pause, as

@@ -210,6 +210,33 @@ TEST_F(Limited, ADurableRequestSentAgainIsNeverCountedAsANewRefusal) {
   EXPECT_TRUE(Event(l, "DEBIT_CURRENCY", {{"gold", 10}}, "d4")["ok"].get<bool>());
 }
 
+// ---- the ad network stand-in ----------------------------------------------------------------------
+
+TEST_F(ServiceTest, TheAdStandInIsOffUnlessAskedForAndThenOwesEachViewOnceWithinItsLimit) {
+  Login l = NewAccount();
+  auto finished = [&](const std::string& viewId) {
+    return Call({{"kind", "finishedView"}, {"session", l.session}, {"network", "builtin"}, {"placement", "rewardedVideo"},
+                 {"viewId", viewId}});
+  };
+  EXPECT_EQ(finished("v1")["error"]["code"], "notAvailable") << "off by default: no player may claim a view";
+  EXPECT_TRUE(service_->RecordFinishedView(l.userId, "builtin", "v1")) << "and it owed nothing";
+
+  configure_ = [](server::ServiceOptions& o) {
+    o.adStandIn = true;
+    o.limits.adViewsPerAccount = server::RateLimit{2, 0.01};
+  };
+  Open();
+  Json first = finished("v2");
+  ASSERT_TRUE(first["ok"].get<bool>()) << first.dump();
+  EXPECT_TRUE(first["recorded"].get<bool>());
+  EXPECT_FALSE(finished("v2")["recorded"].get<bool>()) << "a view reported twice is owed once";
+  EXPECT_EQ(finished("v3")["error"]["code"], "slowDown") << "past the limit per account";
+  EXPECT_FALSE(service_->RecordFinishedView(l.userId, "builtin", "v2")) << "already owed";
+  EXPECT_EQ(Call({{"kind", "finishedView"}, {"session", l.session}, {"network", "builtin"}})["error"]["code"], "malformed");
+  EXPECT_EQ(Call({{"kind", "finishedView"}, {"network", "builtin"}, {"placement", "p"}, {"viewId", "v9"}})["error"]["code"],
+            "unauthenticated");
+}
+
 // ---- the log of refusals ----------------------------------------------------------------------------
 
 TEST_F(ServiceTest, RefusedAndMalformedRequestsAreLoggedAsACountPerIntervalNotALineEach) {
