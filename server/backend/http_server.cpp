@@ -449,7 +449,7 @@ class BackendHttpServer::Loop {
       if (it == m_connections.end()) continue;
       Connection& c = *it->second;
       if (!f.keep || m_stopping || c.peerClosed) {
-        Close(c);
+        Finish(c);
         continue;
       }
       c.state = c.in.empty() ? State::Waiting : State::Reading;
@@ -483,6 +483,14 @@ class BackendHttpServer::Loop {
     // Best effort: a client that is not reading does not get it, and nothing waits for it.
     [[maybe_unused]] const ssize_t n = ::send(c.fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     LogRefusal("Backend HTTP: refused a request from " + c.peer + " (" + std::to_string(status) + "): " + why);
+    Finish(c);
+  }
+
+  // Closes once the answer is out: what the client still sends is read and dropped until it
+  // closes too (or a moment passes), since closing on unread bytes would reset the connection
+  // and could lose the answer on its way.
+  void Finish(Connection& c) {
+    if (c.peerClosed || m_stopping) return Close(c);
     ::shutdown(c.fd, SHUT_WR);
     m_buffered -= c.in.size();
     c.in.clear();
