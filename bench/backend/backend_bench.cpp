@@ -1,7 +1,8 @@
 // The backend end to end: the full "REQUEST_PLAYER_DATA", a durable "GIVE_CURRENCY" and a
 // durable "DEBIT_CURRENCY", sent through the real client to the real service, embedded and over
 // HTTP on 127.0.0.1, with 1, 16, 64, 256 and 1,024 clients at once (each a world on its own
-// thread, as separate game processes would be), beside the bare SQLite write: one row per
+// thread, as separate game processes would be, its durable queue in memory as if on a disk of
+// its own), beside the bare SQLite write: one row per
 // transaction, write-ahead log, the service's own synchronous setting. Counters: events per
 // second over all clients, the median, 99th-percentile and slowest latency from send to
 // callback in microseconds, and the errors. A table of all of it, side by side, closes the run.
@@ -17,6 +18,7 @@
 #include <barrier>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -57,9 +59,9 @@ std::mutex g_resultsMutex;
 std::map<std::string, std::map<int, Figures>> g_results;
 Figures g_bare;
 
-std::filesystem::path FreshFolder(const std::string& name) {
+std::filesystem::path FreshFolder(const std::string& name, std::filesystem::path under = std::filesystem::temp_directory_path()) {
   std::random_device rd;
-  auto p = std::filesystem::temp_directory_path() / ("zunt-bench-" + name + "-" + std::to_string(rd()));
+  auto p = under / ("zunt-bench-" + name + "-" + std::to_string(rd()));
   std::filesystem::create_directories(p);
   return p;
 }
@@ -170,6 +172,12 @@ void RunBackend(benchmark::State& state, Via via, Work work) {
   const int clients = static_cast<int>(state.range(0));
   const int perClient = RequestsPerClient(clients);
   const auto folder = FreshFolder("backend");
+  // Each game keeps its durable queue on its own device's disk, which does not compete with the
+  // service's: the clients' data folders are in memory here (when /dev/shm is there), so the
+  // disk's syncs measured are the service's own.
+  std::error_code shm;
+  const auto clientFolder =
+      std::filesystem::is_directory("/dev/shm", shm) ? FreshFolder("clients", "/dev/shm") : folder;
   server::ServiceOptions o;
   o.databasePath = (folder / "service.sqlite").string();
   o.log = [](engine::LogLevel, std::string_view) {};
@@ -179,6 +187,7 @@ void RunBackend(benchmark::State& state, Via via, Work work) {
   if (via == Via::Http) {
     server::HttpServerSettings settings;
     settings.log = [](engine::LogLevel, std::string_view) {};
+    if (const char* w = std::getenv("ZUNT_BENCH_WORKERS")) settings.workerThreads = std::atoi(w);
     http = server::BackendHttpServer::Start(service, 0, nullptr, settings);
   }
 
@@ -187,7 +196,8 @@ void RunBackend(benchmark::State& state, Via via, Work work) {
     // Each world is built on the thread that will run it.
     std::vector<std::thread> setup;
     for (int i = 0; i < clients; ++i)
-      setup.emplace_back([&, i] { pool[i] = std::make_unique<BenchClient>(folder, i, via, service, http ? http->port() : 0); });
+      setup.emplace_back(
+          [&, i] { pool[i] = std::make_unique<BenchClient>(clientFolder, i, via, service, http ? http->port() : 0); });
     for (auto& t : setup) t.join();
   }
   Provision((folder / "service.sqlite").string(), pool, perClient * static_cast<int>(state.max_iterations) + 8);
@@ -239,6 +249,7 @@ void RunBackend(benchmark::State& state, Via via, Work work) {
   service.reset();
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
+  std::filesystem::remove_all(clientFolder, ec);
 }
 
 void BM_EmbeddedFullLoad(benchmark::State& s) { RunBackend(s, Via::Embedded, Work::FullLoad); }

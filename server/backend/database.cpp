@@ -123,19 +123,19 @@ void Database::Exec(std::string_view sql) {
   }
 }
 
-Transaction::Transaction(Database& db) : m_db(db) { m_db.Exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& db) : m_db(db) { m_db.Run("BEGIN IMMEDIATE"); }
 
 Transaction::~Transaction() {
   if (m_done) return;
   try {
-    m_db.Exec("ROLLBACK");
+    m_db.Run("ROLLBACK");
   } catch (const DatabaseError&) {
     // Nothing more can be done here; SQLite rolls back an unfinished transaction on its own.
   }
 }
 
 void Transaction::Commit() {
-  m_db.Exec("COMMIT");
+  m_db.Run("COMMIT");
   m_done = true;
 }
 

@@ -64,6 +64,9 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   void Exec(std::string_view sql);  // fixed SQL only: no parameters
+  // One fixed statement without parameters or rows, compiled once and kept (the transaction
+  // and savepoint statements every request runs).
+  void Run(std::string_view sql) { Prepare(sql).Run(); }
   // A statement for fixed SQL text. Compiled once and kept: the service runs the same few
   // statements for every request. Released (reset, bindings cleared) when it goes out of scope.
   Statement Prepare(std::string_view sql);

@@ -11,6 +11,7 @@ struct Completion {
   std::condition_variable ready;
   bool done = false;
   Json answer;
+  std::string failure;
 };
 
 PlayerStore WriteScope::Player(std::int64_t account) {
@@ -19,7 +20,7 @@ PlayerStore WriteScope::Player(std::int64_t account) {
 }
 
 void WriteScope::Undo() {
-  m_db.Exec("ROLLBACK TO work");
+  m_db.Run("ROLLBACK TO work");
   m_changes.clear();
   m_afterCommit.clear();
 }
@@ -39,7 +40,7 @@ GroupWriter::~GroupWriter() {
   if (m_thread.joinable()) m_thread.join();
 }
 
-Json GroupWriter::Write(Work work) {
+Json GroupWriter::Write(Work work, std::string* failure) {
   if (std::this_thread::get_id() == m_thread.get_id())
     throw std::logic_error("work on the writer asked the writer for more work: it would wait for itself");
   auto done = std::make_shared<Completion>();
@@ -51,6 +52,7 @@ Json GroupWriter::Write(Work work) {
   m_queueGrew.notify_all();
   std::unique_lock lock(done->mutex);
   done->ready.wait(lock, [&] { return done->done; });
+  if (failure) *failure = std::move(done->failure);
   return std::move(done->answer);
 }
 
@@ -110,11 +112,15 @@ Sections& GroupWriter::Working(std::int64_t account) {
   return m_working.emplace(account, cached ? *cached : PlayerStore::Load(m_db, account)).first->second;
 }
 
-void GroupWriter::Release(std::shared_ptr<Completion>& done, Json answer) {
-  if (!done) return;
+void GroupWriter::Release(std::shared_ptr<Completion>& done, Json answer, std::string failure) {
+  if (!done) {
+    if (!failure.empty()) m_log("posted work failed: " + failure);
+    return;
+  }
   {
     std::lock_guard lock(done->mutex);
     done->answer = std::move(answer);
+    done->failure = std::move(failure);
     done->done = true;
   }
   done->ready.notify_all();
@@ -130,18 +136,19 @@ void GroupWriter::RunGroup(std::vector<Job>& jobs) {
       m_cache.Clear();
       m_dataVersion = version;
     }
-    m_db.Exec("BEGIN IMMEDIATE");
+    m_db.Run("BEGIN IMMEDIATE");
   } catch (const std::exception& e) {
     failure = e.what();
   }
   std::vector<Json> answers(jobs.size());
+  std::vector<std::string> failures(jobs.size());
   std::vector<std::function<void()>> afterCommit;
   for (std::size_t i = 0; i < jobs.size() && failure.empty(); ++i) {
     WriteScope scope(*this, m_db);
     try {
-      m_db.Exec("SAVEPOINT work");
+      m_db.Run("SAVEPOINT work");
       answers[i] = jobs[i].work(scope);
-      m_db.Exec("RELEASE work");
+      m_db.Run("RELEASE work");
       for (auto& [account, changes] : scope.m_changes) {
         if (changes.empty()) continue;
         Sections& working = m_working[account];
@@ -150,12 +157,12 @@ void GroupWriter::RunGroup(std::vector<Job>& jobs) {
       for (auto& action : scope.m_afterCommit) afterCommit.push_back(std::move(action));
     } catch (const std::exception& e) {
       // This work alone is undone; the group goes on.
-      m_log(std::string("a request failed and was rolled back: ") + e.what());
+      failures[i] = std::string(e.what()) + " (rolled back)";
       answers[i] = m_failed(e.what());
       try {
         if (m_db.InTransaction()) {
-          m_db.Exec("ROLLBACK TO work");
-          m_db.Exec("RELEASE work");
+          m_db.Run("ROLLBACK TO work");
+          m_db.Run("RELEASE work");
         }
       } catch (const std::exception&) {
       }
@@ -164,28 +171,32 @@ void GroupWriter::RunGroup(std::vector<Job>& jobs) {
   }
   if (failure.empty()) {
     try {
-      m_db.Exec("COMMIT");
+      m_db.Run("COMMIT");
     } catch (const std::exception& e) {
       failure = e.what();
     }
   }
   if (!failure.empty()) {
     try {
-      if (m_db.InTransaction()) m_db.Exec("ROLLBACK");
+      if (m_db.InTransaction()) m_db.Run("ROLLBACK");
     } catch (const std::exception&) {
     }
     m_working.clear();
     m_log("a group of " + std::to_string(jobs.size()) + " requests could not be written, and none of it was kept: " +
           failure);
-    for (auto& answer : answers) answer = m_failed(failure);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      answers[i] = m_failed(failure);
+      failures[i] = "its group could not be written: " + failure;
+    }
   } else {
     ++m_groups;
     for (auto& [account, sections] : m_working) m_cache.Put(account, std::make_shared<const Sections>(std::move(sections)));
     m_working.clear();
     for (auto& action : afterCommit) action();
+    if (m_settings.afterCommit) m_settings.afterCommit();
     if (m_settings.groupCommitted) m_settings.groupCommitted();
   }
-  for (std::size_t i = 0; i < jobs.size(); ++i) Release(jobs[i].done, std::move(answers[i]));
+  for (std::size_t i = 0; i < jobs.size(); ++i) Release(jobs[i].done, std::move(answers[i]), std::move(failures[i]));
 }
 
 }  // namespace server

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -63,15 +64,18 @@ class GroupWriter {
     // Called after each group has committed and before its callers are answered (tests kill
     // the process here).
     std::function<void()> groupCommitted;
+    // Called after each commit, on the writer (the checkpointer's nudge).
+    std::function<void()> afterCommit;
   };
 
   GroupWriter(Database& db, SectionCache& cache, Settings settings, FailedAnswer failed, Log log);
   ~GroupWriter();  // runs what is queued, then stops
 
   // Runs `work` in the next group and returns its answer once the group is on disk. Any thread
-  // but the writer's own.
-  backend::Json Write(Work work);
-  // The same without waiting for it.
+  // but the writer's own. When the work failed (it threw, or its group could not be written),
+  // the answer is the failed one and `failure` receives why, for the caller to log where it logs.
+  backend::Json Write(Work work, std::string* failure = nullptr);
+  // The same without waiting for it; a failure is logged by the writer.
   void Post(Work work);
 
   // Holds the writer before its next group while the returned token lives: work queues up and
@@ -92,7 +96,7 @@ class GroupWriter {
   void RunGroup(std::vector<Job>& jobs);
   // The account's sections as the group sees them, read the first time the group needs them.
   Sections& Working(std::int64_t account);
-  void Release(std::shared_ptr<Completion>& done, backend::Json answer);
+  void Release(std::shared_ptr<Completion>& done, backend::Json answer, std::string failure);
 
   Database& m_db;
   SectionCache& m_cache;

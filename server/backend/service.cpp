@@ -166,10 +166,23 @@ std::shared_ptr<BackendService> BackendService::Open(ServiceOptions options, std
 
   std::shared_ptr<BackendService> service(new BackendService(std::move(options), std::move(*content)));
   service->m_db = std::move(store.db);
+  BackendService* self = service.get();
+  try {
+    // The log is copied into the file beside the writer, never inside one of its commits.
+    service->m_db->Exec("PRAGMA wal_autocheckpoint=0");
+    service->m_checkpointer = std::make_unique<Checkpointer>(
+        service->m_options.databasePath, service->m_options.sqliteVfs, [self](const std::string& text) {
+          self->LogLimited(self->m_failureLog, "failures", engine::LogLevel::Error, "Backend service: " + text);
+        });
+  } catch (const DatabaseError& e) {
+    *error = e.what();
+    log(engine::LogLevel::Error, std::string("Backend service: cannot open the database: ") + e.what());
+    return nullptr;
+  }
   GroupWriter::Settings settings;
   settings.maxGroup = std::max<std::size_t>(1, service->m_options.maxGroup);
   settings.groupCommitted = service->m_options.groupCommitted;
-  BackendService* self = service.get();
+  settings.afterCommit = [checkpointer = service->m_checkpointer.get()] { checkpointer->Nudge(); };
   service->m_writer = std::make_unique<GroupWriter>(
       *service->m_db, service->m_cache, std::move(settings),
       [](const std::string&) { return Refused(protocol::kInternal, "the service failed; nothing was changed"); },
@@ -198,6 +211,7 @@ BackendService::BackendService(ServiceOptions options, Content content)
 
 BackendService::~BackendService() {
   m_writer.reset();  // what is queued is written before the database closes
+  m_checkpointer.reset();
   const std::pair<LogThrottle*, const char*> throttles[] = {{&m_malformedLog, "malformed requests"},
                                                             {&m_refusedLog, "refused requests"},
                                                             {&m_slowDownLog, "slowed-down requests"},
@@ -249,11 +263,20 @@ Json BackendService::Unauthenticated() {
 }
 
 Json BackendService::Write(const std::function<Json(WriteScope&)>& work) {
-  return m_writer->Write([&work](WriteScope& w) {
+  return WriteAndLog([&work](WriteScope& w) {
     Json answer = work(w);
     if (!answer.value("ok", false)) w.Undo();
     return answer;
   });
+}
+
+Json BackendService::WriteAndLog(GroupWriter::Work work) {
+  std::string failure;
+  Json answer = m_writer->Write(std::move(work), &failure);
+  // Logged on the caller's thread, so it reaches the log of the world that asked.
+  if (!failure.empty())
+    LogLimited(m_failureLog, "failures", engine::LogLevel::Error, "Backend service: request failed: " + failure);
+  return answer;
 }
 
 std::optional<Session> BackendService::SessionOnWriter(WriteScope& w, const Caller& caller) {
@@ -472,7 +495,7 @@ Json BackendService::HandleEvent(const Json& request, const Caller& caller, bool
     }
   }
 
-  return m_writer->Write([&](WriteScope& w) -> Json {
+  return WriteAndLog([&](WriteScope& w) -> Json {
     Database& db = w.db();
     auto session = SessionOnWriter(w, caller);
     if (!session) return Unauthenticated();

@@ -21,6 +21,7 @@
 
 #include "platform/backend/endpoint.h"
 #include "platform/engine/log.h"
+#include "server/backend/checkpointer.h"
 #include "server/backend/content.h"
 #include "server/backend/database.h"
 #include "server/backend/group_writer.h"
@@ -142,6 +143,8 @@ class BackendService final : public backend::Endpoint {
   backend::Json Unauthenticated();
   // Work on the writer whose refusal undoes whatever it wrote.
   backend::Json Write(const std::function<backend::Json(WriteScope&)>& work);
+  // Work on the writer; a failure is logged here, on the caller's thread.
+  backend::Json WriteAndLog(GroupWriter::Work work);
   // The caller's live session again, on the writer: it may have ended since it was read.
   std::optional<Session> SessionOnWriter(WriteScope& w, const Caller& caller);
   std::optional<std::int64_t> AccountByUserId(Database& db, std::string_view userId);
@@ -162,6 +165,7 @@ class BackendService final : public backend::Endpoint {
   Content m_content;
   std::unique_ptr<Database> m_db;  // the writer's
   SectionCache m_cache;
+  std::unique_ptr<Checkpointer> m_checkpointer;
   std::unique_ptr<GroupWriter> m_writer;
   HandlerRegistry m_handlers;
 
