@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <future>
 #include <mutex>
 
 #include "platform/backend/http_transport.h"
@@ -254,6 +255,142 @@ TEST_F(HostileHttp, StoppingWithConnectionsOpenClosesThem) {
   EXPECT_TRUE(partial.closedByServer());
   EXPECT_EQ(http_->openConnections(), 0u);
 }
+
+// ---- hostile requests, well framed ------------------------------------------------------------------
+
+// Requests an attacker sends through the HTTP server as any client would: each is answered with
+// its clear error while an ordinary player, logged in from the same address, keeps being served.
+class HostileRequests : public ::testing::Test {
+ public:
+  HostileRequests() {
+    server::ServiceOptions o;
+    o.databasePath = (std::filesystem::path(dir_.path()) / "backend.sqlite").string();
+    o.log = [](engine::LogLevel, std::string_view) {};
+    o.clock = [this] { return now_.load(); };
+    o.sessions.idleSeconds = 600;
+    const server::RateLimit three{3, 0.01};
+    o.limits.loginsPerAddress = server::RateLimit{8, 0.01};
+    o.limits.loginsPerAccount = o.limits.recoveryGuessesPerAddress = o.limits.recoveryGuessesPerAccount = three;
+    o.limits.refusalsPerAddress = o.limits.refusalsPerAccount = three;
+    service_ = server::BackendService::Open(std::move(o));
+    server::HttpServerSettings settings;
+    settings.log = [](engine::LogLevel, std::string_view) {};
+    http_ = server::BackendHttpServer::Start(service_, 0, nullptr, settings);
+    attacker_ = std::make_unique<backend::HttpTransport>(backend::HttpTransportOptions{"127.0.0.1", http_->port()});
+    player_ = std::make_unique<backend::HttpTransport>(backend::HttpTransportOptions{"127.0.0.1", http_->port()});
+    playerSession_ = LogIn(*player_, "player-device")["session"];
+    Send(*player_, {{"kind", "event"}, {"session", playerSession_}, {"key", "NEW_PLAYER_CREATE"}});
+  }
+  ~HostileRequests() override {
+    attacker_.reset();
+    player_.reset();
+    http_->Stop();
+  }
+
+  Json Send(backend::HttpTransport& via, const Json& request) {
+    std::promise<backend::TransportResult> answer;
+    via.Send(request.dump(), [&](backend::TransportResult r) { answer.set_value(std::move(r)); });
+    auto r = answer.get_future().get();
+    return r.delivered ? Json::parse(r.body) : Json{{"ok", false}, {"error", {{"code", "notDelivered"}}}};
+  }
+  Json LogIn(backend::HttpTransport& via, const std::string& deviceId) {
+    return Send(via, {{"kind", "deviceAuth"}, {"deviceId", deviceId}});
+  }
+  Json Attack(const Json& request) { return Send(*attacker_, request); }
+  bool PlayerIsServed() {
+    Json r = Send(*player_, {{"kind", "event"}, {"session", playerSession_}, {"key", "REQUEST_PLAYER_DATA"},
+                             {"attributes", {{"adress", "all"}}}});
+    return r["ok"] == true;
+  }
+  static std::string Code(const Json& answer) { return answer["ok"] == true ? "ok" : answer["error"].value("code", ""); }
+
+  testsupport::TempDir dir_;
+  std::atomic<std::int64_t> now_{1'700'000'000};
+  std::shared_ptr<server::BackendService> service_;
+  std::unique_ptr<server::BackendHttpServer> http_;
+  std::unique_ptr<backend::HttpTransport> attacker_, player_;
+  std::string playerSession_;
+};
+
+struct RequestCase {
+  std::string name;
+  // Sends the hostile requests through the fixture and answers the last one's answer.
+  std::function<Json(HostileRequests&)> attack;
+  std::string code;
+};
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+
+class HostileRequest : public HostileRequests, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(HostileRequest, IsAnsweredWithItsErrorWhileAnOrdinaryPlayerIsServed) {
+  ASSERT_TRUE(PlayerIsServed());
+  const Json last = GetParam().attack(*this);
+  EXPECT_EQ(Code(last), GetParam().code) << last.dump();
+  EXPECT_TRUE(PlayerIsServed());
+}
+
+Json Event(const std::string& session, const std::string& key, Json attributes) {
+  return {{"kind", "event"}, {"session", session}, {"key", key}, {"attributes", std::move(attributes)}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, HostileRequest,
+    ::testing::Values(
+        RequestCase{"a forged session",
+                    [](HostileRequests& t) { return t.Attack(Event("forged-" + std::string(60, 'a'), "DEBIT_CURRENCY", {{"gold", 1}})); },
+                    "unauthenticated"},
+        RequestCase{"an expired session",
+                    [](HostileRequests& t) {
+                      const std::string session = t.LogIn(*t.attacker_, "attacker")["session"];
+                      // The player plays on meanwhile (a write, so its use is on record before the
+                      // answer); the attacker's session lies unused past the idle limit.
+                      t.now_ += 300;
+                      t.Send(*t.player_, Event(t.playerSession_, "NEW_PLAYER_CREATE", Json::object()));
+                      t.now_ += 301;
+                      return t.Attack(Event(session, "REQUEST_PLAYER_DATA", {{"adress", "all"}}));
+                    },
+                    "unauthenticated"},
+        RequestCase{"a recovery code used again",
+                    [](HostileRequests& t) {
+                      const std::string victim = t.LogIn(*t.attacker_, "victim")["session"];
+                      const std::string code = t.Attack({{"kind", "recoveryCode"}, {"session", victim}})["recoveryCode"];
+                      const std::string thief = t.LogIn(*t.attacker_, "thief")["session"];
+                      t.Attack(Event(thief, "SEARCH_PLAYER", {{"userId", code}}));
+                      return t.Attack(Event(thief, "SEARCH_PLAYER", {{"userId", code}}));
+                    },
+                    "refused"},
+        RequestCase{"a flood of logins",
+                    [](HostileRequests& t) {
+                      Json last;
+                      for (int i = 0; i < 10; ++i) last = t.LogIn(*t.attacker_, "zs1.guess-" + std::to_string(i));
+                      return last;
+                    },
+                    "slowDown"},
+        RequestCase{"a flood of refused requests",
+                    [](HostileRequests& t) {
+                      const std::string session = t.LogIn(*t.attacker_, "attacker")["session"];
+                      Json last;
+                      for (int i = 0; i < 5; ++i) last = t.Attack(Event(session, "DEBIT_CURRENCY", {{"gold", 1 << 30}}));
+                      return last;
+                    },
+                    "slowDown"},
+        RequestCase{"a flood of malformed requests",
+                    [](HostileRequests& t) {
+                      Json last;
+                      for (int i = 0; i < 5; ++i) last = t.Attack({{"kind", "teleport"}});
+                      return last;
+                    },
+                    "slowDown"},
+        RequestCase{"a flood of recovery guesses",
+                    [](HostileRequests& t) {
+                      const std::string session = t.LogIn(*t.attacker_, "attacker")["session"];
+                      Json last;
+                      for (int i = 0; i < 5; ++i)
+                        last = t.Attack(Event(session, "SEARCH_PLAYER", {{"userId", "ZR-GUESS-" + std::to_string(i)}}));
+                      return last;
+                    },
+                    "slowDown"}),
+    testsupport::PrintedName());
 
 }  // namespace
 }  // namespace servertest
