@@ -4,6 +4,10 @@
 // data, or refuses; the service runs it on its writer inside a savepoint of the writer's group,
 // kept only when it succeeds, so a refusal or a failure leaves nothing half-written.
 //
+// Sections are read and written through `player` only: the service keeps a cache of them in
+// step with what goes through it, and a section written with SQL of one's own would leave the
+// cache behind.
+//
 // A handler registered as a read only reads the player's sections (never the service's clock
 // to renew one: a read that renews goes through the writer like any write). The service may run
 // it beside the writer on the sections as last committed, where every write fails.

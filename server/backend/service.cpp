@@ -189,6 +189,15 @@ std::shared_ptr<BackendService> BackendService::Open(ServiceOptions options, std
       [self](const std::string& text) {
         self->LogLimited(self->m_failureLog, "failures", engine::LogLevel::Error, "Backend service: " + text);
       });
+  // Sessions that ended by their idle time while the service was down are forgotten.
+  if (service->m_options.sessions.idleSeconds > 0) {
+    const std::int64_t before = service->Now() - service->m_options.sessions.idleSeconds;
+    service->m_writer->Post([before](WriteScope& w) {
+      auto st = w.db().Prepare("DELETE FROM sessions WHERE last_used < ?");
+      st.Bind(1, before).Run();
+      return Ok();
+    });
+  }
   RegisterPlayerDataHandlers(service->m_handlers);
   RegisterCurrencyHandlers(service->m_handlers);
   RegisterDefinitionHandlers(service->m_handlers);

@@ -76,7 +76,7 @@ struct ServiceOptions {
   bool adStandIn = false;
   SessionSettings sessions;
   ServiceLimits limits;
-  std::size_t cachedPlayers = 20000;  // accounts whose sections the cache holds
+  std::size_t cachedPlayers = 4096;   // accounts whose sections the cache holds (tens of KB each)
   std::size_t maxGroup = 512;         // requests in one commit
   std::function<std::int64_t()> clock;            // seconds since the epoch; empty: the system clock
   std::function<void(engine::LogLevel, std::string_view)> log;  // empty: the engine's log
