@@ -8,7 +8,7 @@
 // callback in microseconds, and the errors. A table of all of it, side by side, closes the run.
 //
 // Also: parsing a document of a hundred thousand members, and refusing one nested a hundred
-// thousand levels deep.
+// thousand levels deep. ZUNT_BENCH_WORKERS sets the HTTP server's worker threads.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -17,6 +17,7 @@
 #include <atomic>
 #include <barrier>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -73,9 +74,41 @@ double Percentile(std::vector<double> v, double q) {
   return v[i];
 }
 
+// Wraps a client's transport to wake the client's thread when an answer comes, so a thousand
+// waiting clients sleep instead of polling: on the machine that measures the service, they
+// would otherwise take the cores from it (each real client has its own).
+class Signalling final : public backend::Transport {
+ public:
+  explicit Signalling(std::shared_ptr<backend::Transport> inner) : m_inner(std::move(inner)) {}
+  void Send(std::string body, Done done) override {
+    m_inner->Send(std::move(body), [this, done = std::move(done)](backend::TransportResult r) {
+      done(std::move(r));  // posts the answer to the client's world
+      {
+        std::lock_guard lock(m_mutex);
+        m_arrived = true;
+      }
+      m_wake.notify_one();
+    });
+  }
+  void Close() override { m_inner->Close(); }
+  // Waits for an answer, at most `limit`.
+  void Wait(std::chrono::microseconds limit) {
+    std::unique_lock lock(m_mutex);
+    m_wake.wait_for(lock, limit, [&] { return m_arrived; });
+    m_arrived = false;
+  }
+
+ private:
+  std::shared_ptr<backend::Transport> m_inner;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  bool m_arrived = false;
+};
+
 // One client: a world of its own with the backend client, logged in as a new player.
 struct BenchClient {
   std::unique_ptr<engine::World> world;
+  std::shared_ptr<Signalling> transport;
   std::string userId;
 
   BenchClient(const std::filesystem::path& folder, int index, Via via, const std::shared_ptr<server::BackendService>& service,
@@ -91,13 +124,14 @@ struct BenchClient {
     c.settings().pollInterval = 1e9f;  // no background polls in the measured traffic
     c.settings().retryInterval = 0.05f;
     if (via == Via::Embedded) {
-      c.SetTransport(std::make_shared<backend::EmbeddedTransport>(service));
+      transport = std::make_shared<Signalling>(std::make_shared<backend::EmbeddedTransport>(service));
     } else {
       backend::HttpTransportOptions o{"127.0.0.1", port};
       o.connectTimeoutSeconds = 30;
       o.readTimeoutSeconds = 60;
-      c.SetTransport(std::make_shared<backend::HttpTransport>(o));
+      transport = std::make_shared<Signalling>(std::make_shared<backend::HttpTransport>(o));
     }
+    c.SetTransport(transport);
     Wait([&] { return c.available(); });
     bool done = false;
     backend::DeviceAuthenticationRequest().Send([&](const backend::Reply& r) {
@@ -114,12 +148,12 @@ struct BenchClient {
     world.reset();
   }
 
-  // Steps the world until `done`; over HTTP the answer comes from the transport's thread, so an
-  // idle step hands the core back for a moment instead of spinning against the server.
+  // Steps the world until `done`, sleeping between steps until an answer arrives (or a tenth
+  // of a second passes, for the client's own timers: its retries).
   void Wait(const std::function<bool()>& done) {
     while (!done()) {
       world->Step();
-      if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(20));
+      if (!done()) transport->Wait(std::chrono::milliseconds(100));
     }
   }
 
