@@ -1,5 +1,7 @@
 #include "app/zunt/composition_root.h"
 
+#include "app/zunt/battle_demo.h"
+
 #include <functional>
 
 #include "battle/definitions/definition_templates.h"
@@ -17,6 +19,7 @@
 #include "foundation/services/service_popups.h"
 #include "foundation/text/shipped_localization.h"
 #include "match/connection/realtime_connection.h"
+#include "match/gameplay/gameplay_scene.h"
 #include "platform/backend/client.h"
 #include "platform/backend/http_transport.h"
 #include "platform/engine/engine.h"
@@ -81,6 +84,7 @@ bool CompositionRoot::Install(std::string* error) {
   // The router sees every scene load from the first one on, so the previous scene is known at
   // once.
   SceneLoader::Instance();
+  if (m_options.battleDemo) InstallBattleDemo();
   engine::SceneManager::LoadScene(0);
   return true;
 }
@@ -181,6 +185,9 @@ void CompositionRoot::WireFoundation() {
 }
 
 void CompositionRoot::WireData() {
+  // The battle's templates first: the hero and card definitions name their effects, conditions
+  // and items.
+  match::RegisterBattle(ContentFolder());
   RegisterDefinitionTemplates(ContentFolder());
   CachedResources::InstallLookup();
 
