@@ -300,7 +300,7 @@ BENCHMARK(BM_EmbeddedCredit) ZUNT_CLIENTS;
 BENCHMARK(BM_EmbeddedDebit) ZUNT_CLIENTS;
 BENCHMARK(BM_HttpFullLoad) ZUNT_CLIENTS->Arg(1024);
 BENCHMARK(BM_HttpCredit) ZUNT_CLIENTS->Arg(1024);
-BENCHMARK(BM_HttpDebit) ZUNT_CLIENTS;
+BENCHMARK(BM_HttpDebit) ZUNT_CLIENTS->Arg(1024);
 
 // The floor under every durable event: one row written in its own transaction, with the
 // service's journal and synchronous settings (server::Database's own).

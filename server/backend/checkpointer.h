@@ -2,8 +2,8 @@
 // Copies the write-ahead log back into the database file, beside the writer. SQLite would do it
 // inside a commit every thousand pages, holding up that commit and every caller waiting on it
 // for as long as the copy and its syncs take; here it runs on a connection and a thread of its
-// own (a passive checkpoint, which never waits for the writer nor makes it wait), nudged after
-// each commit and at least once a second.
+// own (a passive checkpoint, which never waits for the writer nor makes it wait), nudged when
+// the log has grown long and at least once a second.
 
 #include <condition_variable>
 #include <functional>
@@ -22,7 +22,7 @@ class Checkpointer {
   // Opens its own connection to the file at `path` (through `vfs`, as for Database).
   Checkpointer(const std::string& path, const std::string& vfs, Log log);
   ~Checkpointer();  // a last checkpoint, then stops
-  // A commit has grown the log.
+  // The log has grown long.
   void Nudge();
 
  private:

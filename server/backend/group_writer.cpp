@@ -193,7 +193,6 @@ void GroupWriter::RunGroup(std::vector<Job>& jobs) {
     for (auto& [account, sections] : m_working) m_cache.Put(account, std::make_shared<const Sections>(std::move(sections)));
     m_working.clear();
     for (auto& action : afterCommit) action();
-    if (m_settings.afterCommit) m_settings.afterCommit();
     if (m_settings.groupCommitted) m_settings.groupCommitted();
   }
   for (std::size_t i = 0; i < jobs.size(); ++i) Release(jobs[i].done, std::move(answers[i]), std::move(failures[i]));

@@ -64,8 +64,6 @@ class GroupWriter {
     // Called after each group has committed and before its callers are answered (tests kill
     // the process here).
     std::function<void()> groupCommitted;
-    // Called after each commit, on the writer (the checkpointer's nudge).
-    std::function<void()> afterCommit;
   };
 
   GroupWriter(Database& db, SectionCache& cache, Settings settings, FailedAnswer failed, Log log);

@@ -13,6 +13,8 @@
 #include "platform/backend/protocol.h"
 #include "server/backend/store_check.h"
 
+#include <sqlite3.h>
+
 namespace server {
 
 using backend::Json;
@@ -24,6 +26,9 @@ namespace {
 constexpr std::size_t kMaxIdLength = 256;
 constexpr std::size_t kMaxDisplayName = 32;
 constexpr std::size_t kMaxViewField = 128;
+// The write-ahead log's length, in pages, at which the checkpointer is nudged (SQLite's own
+// automatic checkpoint waits for as many).
+constexpr int kCheckpointPages = 1000;
 // Stored in a de-duplication record in place of a login secret, never answered: a re-sent
 // request is answered with a fresh secret for the account it names.
 constexpr const char* kFreshSecretMarker = "freshLoginSecretFor";
@@ -174,6 +179,16 @@ std::shared_ptr<BackendService> BackendService::Open(ServiceOptions options, std
         service->m_options.databasePath, service->m_options.sqliteVfs, [self](const std::string& text) {
           self->LogLimited(self->m_failureLog, "failures", engine::LogLevel::Error, "Backend service: " + text);
         });
+    // Nudged once the log is long, not at every commit: a copy after each group would write the
+    // same hot pages (balances, the ledger) into the file again and again, and its syncs would
+    // compete with the writer's for the disk. The checkpointer's own second does the rest.
+    sqlite3_wal_hook(
+        service->m_db->handle(),
+        [](void* checkpointer, sqlite3*, const char*, int pages) {
+          if (pages >= kCheckpointPages) static_cast<Checkpointer*>(checkpointer)->Nudge();
+          return SQLITE_OK;
+        },
+        service->m_checkpointer.get());
   } catch (const DatabaseError& e) {
     *error = e.what();
     log(engine::LogLevel::Error, std::string("Backend service: cannot open the database: ") + e.what());
@@ -182,7 +197,6 @@ std::shared_ptr<BackendService> BackendService::Open(ServiceOptions options, std
   GroupWriter::Settings settings;
   settings.maxGroup = std::max<std::size_t>(1, service->m_options.maxGroup);
   settings.groupCommitted = service->m_options.groupCommitted;
-  settings.afterCommit = [checkpointer = service->m_checkpointer.get()] { checkpointer->Nudge(); };
   service->m_writer = std::make_unique<GroupWriter>(
       *service->m_db, service->m_cache, std::move(settings),
       [](const std::string&) { return Refused(protocol::kInternal, "the service failed; nothing was changed"); },
@@ -220,6 +234,7 @@ BackendService::BackendService(ServiceOptions options, Content content)
 
 BackendService::~BackendService() {
   m_writer.reset();  // what is queued is written before the database closes
+  if (m_db) sqlite3_wal_hook(m_db->handle(), nullptr, nullptr);
   m_checkpointer.reset();
   const std::pair<LogThrottle*, const char*> throttles[] = {{&m_malformedLog, "malformed requests"},
                                                             {&m_refusedLog, "refused requests"},
