@@ -442,7 +442,8 @@ void Client::Core::LoadDurables() {
     pos = finished ? nl + 1 : text.size();
     ++lineNo;
     if (line.empty()) continue;
-    Json r = Json::parse(line, nullptr, false);
+    // The file is read back as any outside text is: a line nested past the limit is unreadable.
+    Json r = ParseJson(line).value_or(Json());
     auto str = [&](const char* k) { return r.is_object() && r.contains(k) && r[k].is_string(); };
     const std::string op = str("op") ? r["op"].get<std::string>() : "";
     const bool ok = (op == "add" && str("id") && str("account") && str("key") && r.contains("attributes") &&

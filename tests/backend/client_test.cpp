@@ -342,6 +342,8 @@ TEST_F(ClientTest, AnUnreadableDurableFileIsKeptAsideAndATornLastLineIsDropped) 
        false},
       {add + "\nnot a record\n" + add + "\n", 1, LogLevel::Error, "Backend: the durable request file", true},
       {add + "\n" + R"({"op":"ack","id":"a1"})" + "\n", 0, LogLevel::Info, "", false},
+      {add + "\n" + std::string(100000, '[') + std::string(100000, ']') + "\n" + add + "\n", 1, LogLevel::Error,
+       "Backend: the durable request file", true},
   };
   for (const Case& c : cases) {
     Relaunch();  // a fresh world whose client is not created yet
