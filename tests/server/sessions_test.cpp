@@ -87,6 +87,8 @@ TEST_F(AccountRecovery, ACodeRecoversTheAccountOnceAndTheServiceIssuesTheNextOnR
   Json found = Search(searcher, replaced);
   ASSERT_TRUE(found["ok"].get<bool>()) << found.dump();
   EXPECT_FALSE(Search(other, replaced)["ok"].get<bool>()) << "a code works once";
+  EXPECT_EQ(Event(owner, "REQUEST_PLAYER_DATA", {{"adress", "all"}})["error"]["code"], "unauthenticated")
+      << "a recovery ends the sessions the account had";
 
   // On the device that recovered it the player asks for the next code, which works in turn.
   Login moved{owner.userId, LogIn(found["scriptData"]["deviceId"])["session"], found["scriptData"]["deviceId"]};
