@@ -76,13 +76,13 @@ class HostileHttp : public ::testing::Test {
     if (http_) http_->Stop();
   }
 
-  // An ordinary client of the game's own transport: its ping is answered.
-  bool OrdinaryClientIsServed() {
-    if (!ordinary_) {
-      backend::HttpTransportOptions o{"127.0.0.1", http_->port()};
-      o.readTimeoutSeconds = 10;
-      ordinary_ = std::make_unique<backend::HttpTransport>(o);
-    }
+  // An ordinary client of the game's own transport: its ping is answered. A new connection each
+  // time: one kept from before the attack has been idle as long as the attacker's and is closed
+  // with it, as it should be.
+  ::testing::AssertionResult OrdinaryClientIsServed() {
+    backend::HttpTransportOptions o{"127.0.0.1", http_->port()};
+    o.readTimeoutSeconds = 10;
+    ordinary_ = std::make_unique<backend::HttpTransport>(o);
     std::mutex m;
     std::condition_variable cv;
     std::optional<backend::TransportResult> result;
@@ -93,7 +93,10 @@ class HostileHttp : public ::testing::Test {
     });
     std::unique_lock lock(m);
     cv.wait_for(lock, 20s, [&] { return result.has_value(); });
-    return result && result->delivered && Json::parse(result->body)["ok"] == true;
+    if (!result) return ::testing::AssertionFailure() << "no answer";
+    if (!result->delivered) return ::testing::AssertionFailure() << "not delivered: " << result->error;
+    if (Json::parse(result->body)["ok"] != true) return ::testing::AssertionFailure() << result->body;
+    return ::testing::AssertionSuccess();
   }
 
   testsupport::TempDir dir_;
