@@ -416,6 +416,8 @@ void Client::Handle(wire::Message& message) {
           if (m_instantiated.count(m.viewId)) DestroyInstantiated(m.viewId);
         } else if constexpr (std::is_same_v<M, wire::CallFrom>) {
           OnCall(m);
+        } else if constexpr (std::is_same_v<M, wire::Warning>) {
+          engine::Log::Error("realtime: the relay says: " + m.text);
         }
       },
       message);

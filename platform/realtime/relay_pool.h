@@ -1,0 +1,55 @@
+#pragma once
+// A fixed set of threads that serve the relay's rooms. Each room belongs to one thread, so its
+// frames are handled one at a time in the order they were posted; rooms on different threads run
+// side by side. What a room sends is gathered per thread and taken by the relay's own thread,
+// which alone talks to the transport.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/realtime/relay_room.h"
+
+namespace realtime {
+
+class RelayPool {
+ public:
+  struct Outgoing {
+    RelayPeerId peer = 0;
+    std::uint32_t membership = 0;
+    SharedFrame frame;
+  };
+  using Task = std::function<void()>;
+
+  // `onOutput` is called from a worker when it has left output to take; once until the output
+  // is taken, however much more follows.
+  RelayPool(std::size_t threads, std::function<void()> onOutput);
+  ~RelayPool();
+  RelayPool(const RelayPool&) = delete;
+  RelayPool& operator=(const RelayPool&) = delete;
+
+  std::size_t size() const { return m_workers.size(); }
+  // The output of the rooms served by that thread; used only from that thread.
+  RelayRoom::Output& output(std::size_t worker);
+  // Hands the tasks to that thread, in order, and leaves `tasks` empty.
+  void Post(std::size_t worker, std::vector<Task>& tasks);
+  // Appends what the threads have sent since the last call, each thread's in its order.
+  void TakeOutput(std::vector<Outgoing>& out);
+  // Returns once every task posted before the call has run.
+  void WaitIdle();
+
+ private:
+  struct Worker;
+  void Run(Worker& worker);
+
+  std::vector<std::unique_ptr<Worker>> m_workers;
+  std::function<void()> m_onOutput;
+  std::atomic<bool> m_signalled{false};
+};
+
+}  // namespace realtime
