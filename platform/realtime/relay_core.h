@@ -40,7 +40,7 @@ class RelayCore {
     std::size_t workers = 0;  // threads that serve the rooms; 0: on the caller's thread
     // A client whose frames wait this long for its room's thread sends faster than the relay
     // serves it, and is dropped.
-    std::size_t maxQueuedBytesPerPeer = 1u << 20;
+    std::size_t maxQueuedBytesPerPeer = 4u << 20;
     // Where the relay's lines go (by default the engine's log); called from the workers too.
     RelayLogFn log;
     // Called from a worker when there is output for Pump to send.

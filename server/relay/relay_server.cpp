@@ -42,6 +42,23 @@ std::string AddressText(const ENetAddress& address) {
   return text;
 }
 
+// The server whose host is being serviced on this thread, for ENet's intercept, which gets no
+// context of its own.
+thread_local RelayServer* t_serving = nullptr;
+
+// Whether a datagram asks for a new connection: addressed to no peer yet, its first command a
+// connect.
+bool AsksToConnect(const ENetHost& host) {
+  if (host.receivedDataLength < 4) return false;
+  const enet_uint8* data = host.receivedData;
+  const enet_uint16 header = static_cast<enet_uint16>((data[0] << 8) | data[1]);
+  const enet_uint16 peerID = header & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+  if (peerID != ENET_PROTOCOL_MAXIMUM_PEER_ID) return false;
+  const std::size_t command = (header & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;
+  return command < host.receivedDataLength &&
+         (data[command] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT;
+}
+
 const char* const kTallyNames[] = {"connections refused over the limit per address",
                                    "connections dropped without a hello", "connections dropped to keep slots free",
                                    "clients dropped for their backlog"};
@@ -101,6 +118,7 @@ bool RelayServer::Start(std::uint16_t port, const std::string& bindAddress) {
   m_host->duplicatePeers =
       m_options.maxPeersPerAddress == 0 ? std::size_t{ENET_PROTOCOL_MAXIMUM_PEER_ID} : m_options.maxPeersPerAddress + 1;
   m_slots.assign(m_host->peerCount, Slot{});
+  m_host->intercept = &RelayServer::Intercept;
   ENetAddress bound{};
   m_port = enet_socket_get_address(m_host->socket, &bound) == 0 ? bound.port : port;
 
@@ -236,7 +254,55 @@ void RelayServer::Wait(int timeoutMs) {
   }
 }
 
+int RelayServer::Intercept(ENetHost* host, ENetEvent*) {
+  if (t_serving && t_serving->m_host == host && AsksToConnect(*host)) t_serving->MakeRoom(host->receivedAddress);
+  return 0;  // ENet handles the datagram as ever
+}
+
+void RelayServer::MakeRoom(const ENetAddress& from) {
+  // Only when every slot is taken, and not for an address that ENet will refuse anyway.
+  std::size_t sameAddress = 0;
+  for (std::size_t i = 0; i < m_host->peerCount; ++i) {
+    const ENetPeer& peer = m_host->peers[i];
+    if (peer.state == ENET_PEER_STATE_DISCONNECTED) return;
+    if (peer.address.host == from.host) ++sameAddress;
+  }
+  if (sameAddress >= m_host->duplicatePeers) return;
+  // The oldest of what has not said hello yet makes way: an honest client says it within a
+  // round trip of connecting, so it is rarely the oldest, while a silent one waits to be.
+  const auto now = Clock::now();
+  Clock::time_point oldest = now;
+  std::size_t slot = m_host->peerCount;
+  for (std::size_t i = 0; i < m_host->peerCount; ++i) {
+    const ENetPeer& peer = m_host->peers[i];
+    if (peer.data || peer.state == ENET_PEER_STATE_DISCONNECTED) continue;
+    const Clock::time_point since = m_slots[i].since == Clock::time_point{} ? now : m_slots[i].since;
+    if (since <= oldest) oldest = since, slot = i;
+  }
+  RelayCore::PeerId peer = 0;
+  for (auto& [since, id] : m_awaitingHello) {
+    if (since > oldest) break;
+    if (m_peers.count(id) && !m_core->greeted(id)) {
+      peer = id;
+      break;
+    }
+  }
+  if (peer) {
+    auto it = m_peers.find(peer);
+    Note(kMadeWay, "relay: dropped peer " + std::to_string(peer) + " at " + AddressText(it->second->address) +
+                       ", which has not said hello, to make way for a new connection");
+    Kill(peer, static_cast<std::uint32_t>(ENetDropReason::MadeWay));
+  } else if (slot < m_host->peerCount) {
+    ENetPeer& handshake = m_host->peers[slot];
+    Note(kMadeWay, "relay: dropped a handshake from " + AddressText(handshake.address) +
+                       " that was not completed, to make way for a new connection");
+    enet_peer_reset(&handshake);
+    m_slots[slot] = Slot{};
+  }
+}
+
 void RelayServer::Service() {
+  t_serving = this;
   ENetEvent event;
   int events = 0;
   while (m_host && events < kEventsPerRound && enet_host_service(m_host, &event, 0) > 0) {
@@ -259,6 +325,7 @@ void RelayServer::Service() {
       default: break;
     }
   }
+  t_serving = nullptr;
   if (events >= kEventsPerRound) m_more = true;
 }
 
@@ -280,8 +347,6 @@ void RelayServer::Housekeeping(Clock::time_point now) {
   }
   // Handshakes the server answered and the other end never completed hold a slot too; ENet
   // would keep each for up to half a minute.
-  std::size_t inUse = 0;
-  std::vector<std::pair<Clock::time_point, std::size_t>> handshakes;
   for (std::size_t i = 0; i < m_host->peerCount; ++i) {
     ENetPeer& peer = m_host->peers[i];
     Slot& slot = m_slots[i];
@@ -289,7 +354,6 @@ void RelayServer::Housekeeping(Clock::time_point now) {
       slot = Slot{};
       continue;
     }
-    ++inUse;
     if (peer.data) continue;  // a connection of ours
     if (slot.since == Clock::time_point{} || slot.connectID != peer.connectID) slot = {peer.connectID, now};
     if (now - slot.since >= helloTimeout) {
@@ -297,12 +361,8 @@ void RelayServer::Housekeeping(Clock::time_point now) {
                               std::to_string(m_options.helloTimeoutMs) + " ms");
       enet_peer_reset(&peer);
       slot = Slot{};
-      --inUse;
-      continue;
     }
-    handshakes.emplace_back(slot.since, i);
   }
-  KeepSlotsFree(inUse, handshakes);
   std::erase_if(m_retired, [](const std::unique_ptr<Record>& r) { return r->backlog == 0; });
   if (now - m_tallyWindow >= kTallyWindow) {
     m_tallyWindow = now;
@@ -313,40 +373,6 @@ void RelayServer::Housekeeping(Clock::time_point now) {
       m_unlogged[t] = 0;
       m_logged[t] = false;
     }
-  }
-}
-
-void RelayServer::KeepSlotsFree(std::size_t inUse, const std::vector<std::pair<Clock::time_point, std::size_t>>& handshakes) {
-  const std::size_t slots = m_host->peerCount;
-  const std::size_t wanted = std::min(m_options.freeSlots, slots / 2);
-  if (slots - inUse >= wanted) return;
-  // The oldest of what has not said hello yet makes way: an honest client says it within a
-  // round trip of connecting, so it is rarely the oldest.
-  struct Candidate {
-    Clock::time_point since;
-    std::size_t slot;         // a handshake's slot, or
-    RelayCore::PeerId peer;   // a connection without hello
-  };
-  std::vector<Candidate> candidates;
-  for (auto& [since, slot] : handshakes) candidates.push_back({since, slot, 0});
-  for (auto& [since, id] : m_awaitingHello)
-    if (m_peers.count(id) && !m_core->greeted(id)) candidates.push_back({since, 0, id});
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.since < b.since; });
-  for (auto& c : candidates) {
-    if (slots - inUse >= wanted) break;
-    if (c.peer) {
-      auto it = m_peers.find(c.peer);
-      Note(kMadeWay, "relay: dropped peer " + std::to_string(c.peer) + " at " + AddressText(it->second->address) +
-                         ", which has not said hello, to keep connection slots free for new players");
-      Kill(c.peer, static_cast<std::uint32_t>(ENetDropReason::MadeWay));
-    } else {
-      ENetPeer& peer = m_host->peers[c.slot];
-      Note(kMadeWay, "relay: dropped a handshake from " + AddressText(peer.address) +
-                         " to keep connection slots free for new players");
-      enet_peer_reset(&peer);
-      m_slots[c.slot] = Slot{};
-    }
-    --inUse;
   }
 }
 

@@ -12,9 +12,9 @@
 //
 // Against what an outsider can send it: a connection that does not say hello in time is
 // dropped, and so is a handshake that never completes; connections from one address are
-// limited; when the free connection slots run low the oldest connection that has not said hello
-// yet makes way, so a flood of silent connections cannot lock new players out; a client that
-// lets more than a set amount of frames wait for its acknowledgement is dropped.
+// limited; when a new connection finds every slot taken, the oldest connection that has not said
+// hello yet makes way for it, so a flood of silent connections cannot lock new players out; a
+// client that lets more than a set amount of frames wait for its acknowledgement is dropped.
 
 #include <atomic>
 #include <chrono>
@@ -29,6 +29,8 @@
 
 #include "platform/realtime/relay_core.h"
 
+struct _ENetAddress;
+struct _ENetEvent;
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetPacket;
@@ -47,7 +49,6 @@ class RelayServer {
   struct Options {
     std::size_t maxPeers = 1024;           // connection slots, at most 4095
     std::size_t maxPeersPerAddress = 32;   // 0: no limit; players behind one NAT share an address
-    std::size_t freeSlots = 32;            // kept free for new players (at most half the slots)
     std::uint32_t helloTimeoutMs = 5000;   // from the first packet of a connection to its hello
     std::size_t maxBacklogBytesPerPeer = 8u << 20;  // sent and not yet acknowledged
     std::uint32_t reportIntervalMs = 0;    // a line of stats in the log this often; 0: never
@@ -106,7 +107,8 @@ class RelayServer {
   void Service();
   void OnConnect(_ENetPeer* peer);
   void Housekeeping(Clock::time_point now);
-  void KeepSlotsFree(std::size_t inUse, const std::vector<std::pair<Clock::time_point, std::size_t>>& handshakes);
+  void MakeRoom(const _ENetAddress& from);
+  static int Intercept(_ENetHost* host, _ENetEvent* event);
   void SendTo(realtime::RelayCore::PeerId peer, const realtime::wire::Bytes& bytes);
   void DropPeer(realtime::RelayCore::PeerId peer, realtime::DisconnectCause cause);
   void Kill(realtime::RelayCore::PeerId peer, std::uint32_t reason);
