@@ -92,6 +92,9 @@ class Crew {
 };
 
 int CrewSize(int clients) { return std::min(clients, 4); }
+// Connection slots of both servers: the relay's default, or what the rooms need. ENet walks
+// every slot each time it is serviced, so both must have the same.
+std::size_t Slots(int clients) { return std::max<std::size_t>(1024, clients + 64); }
 
 // Enough descriptors for a thousand rooms: every client has a socket of its own.
 void RaiseFileLimit() {
@@ -135,7 +138,7 @@ class Arena {
   explicit Arena(int rooms) : m_crew(CrewSize(2 * rooms)) {
     RaiseFileLimit();
     relay::RelayServer::Options options;
-    options.maxPeers = 4095;
+    options.maxPeers = Slots(2 * rooms);
     options.maxPeersPerAddress = 0;  // every client here comes from loopback
     m_server = std::make_unique<relay::RelayServer>(options);
     if (!m_server->Start(0, "127.0.0.1") || !m_server->StartThread()) return;
@@ -190,21 +193,24 @@ class Arena {
   }
   // First `start` for each of a thread's clients, then steps its worlds until `done` holds for
   // all of them; one job, bounded by 30 s of real time.
+  // Every world goes on being stepped until all are done, as a running game would be: its
+  // client keeps answering the relay and sends again what the network lost.
   bool StepUntil(const std::function<bool(int, Client&)>& done, const std::function<void(int, Client&)>& start = {}) {
     std::atomic<bool> ok{true};
+    std::atomic<int> threadsDone{0};
     m_crew.Run([&](int t) {
       if (start)
         for (std::size_t i = t; i < m_clients.size(); i += m_crew.size()) start(static_cast<int>(i), m_clients[i]);
       const auto end = Clock::now() + std::chrono::seconds(30);
-      // Every world is stepped at least once, so that each handles what came for it.
-      for (bool first = true;; first = false) {
+      bool counted = false;
+      for (;;) {
         bool all = true;
         for (std::size_t i = t; i < m_clients.size(); i += m_crew.size()) {
-          const bool finished = done(static_cast<int>(i), m_clients[i]);
-          all = all && finished;
-          if (!finished || first) m_clients[i].world->Step(0);
+          m_clients[i].world->Step(0);
+          all = all && done(static_cast<int>(i), m_clients[i]);
         }
-        if (all) return;
+        if (all && !counted) counted = true, ++threadsDone;
+        if (threadsDone.load() == m_crew.size()) return;
         if (Clock::now() > end) {
           ok = false;
           return;
@@ -230,8 +236,11 @@ class BareEcho {
     ENetAddress address{};
     enet_address_set_host(&address, "127.0.0.1");
     address.port = 0;
-    m_server = enet_host_create(&address, 4095, 1, 0, 0);
+    m_server = enet_host_create(&address, Slots(2 * count), 1, 0, 0);
     if (!m_server) return;
+    // As the relay's.
+    enet_socket_set_option(m_server->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
+    enet_socket_set_option(m_server->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
     enet_socket_get_address(m_server->socket, &address);
     m_thread = std::thread([this] {
       ENetEvent e;
@@ -287,18 +296,20 @@ class BareEcho {
   // First `start` for each client on its thread, then service until `done` holds for each.
   bool Until(const std::function<bool(C&)>& done, const std::function<void(C&)>& start = {}) {
     std::atomic<bool> ok{true};
+    std::atomic<int> threadsDone{0};
     m_crew.Run([&](int t) {
       if (start)
         for (std::size_t i = t; i < m_clients.size(); i += m_crew.size()) start(m_clients[i]);
       const auto end = Clock::now() + std::chrono::seconds(30);
+      bool counted = false;
       for (;;) {
         bool all = true;
-        for (std::size_t i = t; i < m_clients.size(); i += m_crew.size())
-          if (!done(m_clients[i])) {
-            all = false;
-            Service(m_clients[i]);
-          }
-        if (all) return;
+        for (std::size_t i = t; i < m_clients.size(); i += m_crew.size()) {
+          Service(m_clients[i]);
+          all = all && done(m_clients[i]);
+        }
+        if (all && !counted) counted = true, ++threadsDone;
+        if (threadsDone.load() == m_crew.size()) return;
         if (Clock::now() > end) {
           ok = false;
           return;

@@ -100,6 +100,8 @@ bool RelayCore::greeted(PeerId peer) const {
   return it != m_peers.end() && it->second->greeted;
 }
 
+bool RelayCore::serving() const { return m_pool && m_pool->serving(); }
+
 std::uint64_t RelayCore::droppedFrames() const { return m_context->droppedFrames.load(); }
 
 void RelayCore::Received(PeerId id, std::span<const std::uint8_t> frame) {

@@ -64,6 +64,8 @@ class RelayCore {
   // With workers: returns once the rooms have served everything given them, and sends it.
   void Settle();
 
+  // With workers: whether the rooms have work they have not answered for yet (any thread).
+  bool serving() const;
   // Whether the peer has said a hello the relay accepted.
   bool greeted(PeerId peer) const;
   std::size_t roomCount() const { return m_rooms.size(); }

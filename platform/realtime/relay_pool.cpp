@@ -1,5 +1,8 @@
 #include "platform/realtime/relay_pool.h"
 
+#include <chrono>
+#include <utility>
+
 namespace realtime {
 
 struct RelayPool::Worker final : RelayRoom::Output {
@@ -9,6 +12,8 @@ struct RelayPool::Worker final : RelayRoom::Output {
   std::vector<Task> queue;
   std::vector<Outgoing> outbox;  // published, waiting to be taken
   std::vector<Outgoing> local;   // sent by the batch that runs now; only the worker touches it
+  std::atomic<bool> pending{false};  // the queue has tasks; read without the lock while spinning
+  int posts = 0;                     // posts in the queue, for the pool's in-flight count
   bool busy = false;
   bool stop = false;
   std::thread thread;
@@ -38,6 +43,7 @@ void RelayPool::Post(std::size_t worker, std::vector<Task>& tasks) {
   if (tasks.empty()) return;
   Worker& w = *m_workers[worker % m_workers.size()];
   bool wasEmpty;
+  m_inFlight.fetch_add(1, std::memory_order_acq_rel);
   {
     std::lock_guard lock(w.mutex);
     wasEmpty = w.queue.empty();
@@ -45,6 +51,8 @@ void RelayPool::Post(std::size_t worker, std::vector<Task>& tasks) {
       w.queue.swap(tasks);
     else
       for (auto& t : tasks) w.queue.push_back(std::move(t));
+    ++w.posts;
+    w.pending.store(true, std::memory_order_release);
   }
   tasks.clear();
   if (wasEmpty) w.wake.notify_one();
@@ -72,21 +80,32 @@ void RelayPool::WaitIdle() {
 }
 
 void RelayPool::Run(Worker& w) {
+  // A busy room's next frames usually come within microseconds: the thread looks for them a
+  // little while before it sleeps, which spares the wake-up on the way of every frame.
+  constexpr auto kSpin = std::chrono::microseconds(50);
   std::vector<Task> batch;
+  int posts = 0;
   for (;;) {
     {
       std::unique_lock lock(w.mutex);
       w.busy = false;
       w.idle.notify_all();
+    }
+    const auto spinUntil = std::chrono::steady_clock::now() + kSpin;
+    while (!w.pending.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinUntil) {
+    }
+    {
+      std::unique_lock lock(w.mutex);
       w.wake.wait(lock, [&] { return w.stop || !w.queue.empty(); });
       if (w.stop) return;
       batch.swap(w.queue);
+      posts = std::exchange(w.posts, 0);
+      w.pending.store(false, std::memory_order_relaxed);
       w.busy = true;
     }
     for (auto& task : batch) task();
     batch.clear();
-    if (w.local.empty()) continue;
-    {
+    if (!w.local.empty()) {
       std::lock_guard lock(w.mutex);
       if (w.outbox.empty())
         w.outbox.swap(w.local);
@@ -94,6 +113,7 @@ void RelayPool::Run(Worker& w) {
         for (auto& o : w.local) w.outbox.push_back(std::move(o));
     }
     w.local.clear();
+    m_inFlight.fetch_sub(posts, std::memory_order_acq_rel);
     if (!m_signalled.exchange(true) && m_onOutput) m_onOutput();
   }
 }

@@ -42,6 +42,8 @@ class RelayPool {
   void TakeOutput(std::vector<Outgoing>& out);
   // Returns once every task posted before the call has run.
   void WaitIdle();
+  // Whether some thread has tasks it has not yet answered for; read from any thread.
+  bool serving() const { return m_inFlight.load(std::memory_order_acquire) > 0; }
 
  private:
   struct Worker;
@@ -50,6 +52,7 @@ class RelayPool {
   std::vector<std::unique_ptr<Worker>> m_workers;
   std::function<void()> m_onOutput;
   std::atomic<bool> m_signalled{false};
+  std::atomic<int> m_inFlight{0};  // posts not yet served and published
 };
 
 }  // namespace realtime

@@ -25,12 +25,16 @@ namespace {
 constexpr int kEventsPerRound = 4096;
 // ENet must be serviced this often for its resends and pings, whatever the traffic.
 constexpr int kLongestWaitMs = 5;
+constexpr auto kSpinForAnswers = std::chrono::microseconds(100);
 constexpr auto kHousekeepingEvery = std::chrono::milliseconds(1);
 constexpr auto kStatsEvery = std::chrono::milliseconds(100);
 constexpr auto kTallyWindow = std::chrono::seconds(1);
 // Data waiting in ENet for one client to be handed over; past it ENet stops acknowledging, and
 // the client waits and sends again.
 constexpr std::size_t kWaitingDataPerPeer = 256 * 1024;
+// A burst from a thousand clients at once must not overflow the socket (the system caps this at
+// its own maximum).
+constexpr int kSocketBuffer = 4 << 20;
 
 RelayCore::PeerId IdOf(ENetPeer* peer) {
   return static_cast<RelayCore::PeerId>(reinterpret_cast<std::uintptr_t>(peer->data));
@@ -109,6 +113,8 @@ bool RelayServer::Start(std::uint16_t port, const std::string& bindAddress) {
     Log(engine::LogLevel::Error, "relay: cannot serve on " + bindAddress + ":" + std::to_string(port));
     return false;
   }
+  enet_socket_set_option(m_host->socket, ENET_SOCKOPT_RCVBUF, kSocketBuffer);
+  enet_socket_set_option(m_host->socket, ENET_SOCKOPT_SNDBUF, kSocketBuffer);
   m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   // A frame above the protocol's limit is refused before ENet gathers it.
   m_host->maximumPacketSize = realtime::kMaxFrameSize;
@@ -247,6 +253,15 @@ void RelayServer::OnConnect(ENetPeer* peer) {
 void RelayServer::Wait(int timeoutMs) {
   if (timeoutMs <= 0 || m_more.exchange(false)) return;
   pollfd fds[2] = {{static_cast<int>(m_host->socket), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+  // While the rooms work on what this thread gave them, their answer is microseconds away:
+  // looking for it a little while spares a wake-up on the way of every frame.
+  if (m_core->serving()) {
+    const auto until = Clock::now() + kSpinForAnswers;
+    while (Clock::now() < until) {
+      if (m_more.exchange(false)) return;
+      if (poll(fds, 1, 0) > 0) return;
+    }
+  }
   const int n = poll(fds, m_wakeFd >= 0 ? 2 : 1, std::min(timeoutMs, kLongestWaitMs));
   if (n > 0 && m_wakeFd >= 0 && (fds[1].revents & POLLIN)) {
     std::uint64_t count;
@@ -386,6 +401,14 @@ void RelayServer::Round(int timeoutMs, bool refreshStats) {
     Housekeeping(now);
   }
   m_core->Pump();
+  // The rooms' answers are usually microseconds away: waiting for them here lets each
+  // acknowledgement of a client's frame go out in one datagram with the answer to it.
+  if (m_core->serving()) {
+    const auto until = Clock::now() + kSpinForAnswers;
+    while (m_core->serving() && Clock::now() < until) {
+    }
+    m_core->Pump();
+  }
   if (!m_doomed.empty()) {
     for (auto id : std::exchange(m_doomed, {})) Kill(id, static_cast<std::uint32_t>(ENetDropReason::Overloaded));
     m_core->Pump();
