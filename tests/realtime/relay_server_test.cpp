@@ -311,5 +311,25 @@ TEST_F(RelayServer, AClientThatStopsAcknowledgingIsDroppedAtItsBacklogLimit) {
   PairStillTalks(10);
 }
 
+TEST_F(RelayServer, ReportsItsClientsRoomsAndMemory) {
+  auto options = Quick();
+  options.reportIntervalMs = 1;
+  StartServer(options);
+  LivePair();
+  const auto s = server->stats();
+  EXPECT_EQ(s.clients, 2u);
+  EXPECT_EQ(s.withoutHello, 0u);
+  EXPECT_EQ(s.core.rooms, 1u);
+  EXPECT_EQ(s.core.members, 2u);
+  EXPECT_EQ(s.core.objects, 1u);
+  EXPECT_EQ(s.core.bufferedCalls, 1u);
+  EXPECT_GT(s.core.bufferedBytes, 0u);
+  EXPECT_GE(s.core.roomMemory, s.core.bufferedBytes);
+  EXPECT_EQ(s.core.largestRoomMemory, s.core.roomMemory) << "one room";
+  EXPECT_LT(s.core.largestRoomMemory, 4096u);
+  ASSERT_TRUE(Pump([&] { return Logged("relay: 2 clients (0 without hello, 0 handshakes), 1 rooms holding"); }));
+  EXPECT_TRUE(Logged(" 1 buffered calls, 1 objects)"));
+}
+
 }  // namespace
 }  // namespace realtimetest
