@@ -428,6 +428,13 @@ void Client::OnJoinedRoom(wire::JoinedRoom& m) {
     engine::Log::Warning("realtime: dropped a room join that was not asked for");
     return;
   }
+  // This client's view ids are made from its actor number; the relay gives numbers in this
+  // range only, so that every id fits 32 bits.
+  if (m.localActor < 1 || m.localActor > kMaxActorNumber) {
+    engine::Log::Warning("realtime: dropped a room join with the actor number " + std::to_string(m.localActor) +
+                         ", outside 1 to " + std::to_string(kMaxActorNumber));
+    return;
+  }
   auto room = std::make_unique<Room>();
   room->m_client = this;
   room->m_name = m.room.name;
