@@ -283,10 +283,11 @@ void RelayServer::MakeRoom(const ENetAddress& from) {
     if (peer.address.host == from.host) ++sameAddress;
   }
   if (sameAddress >= m_host->duplicatePeers) return;
-  // The oldest of what has not said hello yet makes way: an honest client says it within a
-  // round trip of connecting, so it is rarely the oldest, while a silent one waits to be.
+  // The oldest of what has been silent longer than the grace makes way. An honest client says
+  // hello within a round trip of connecting: the grace keeps a newcomer from being pushed out by
+  // the next ones before it could, however fast they come.
   const auto now = Clock::now();
-  Clock::time_point oldest = now;
+  Clock::time_point oldest = now - std::chrono::milliseconds(m_options.helloGraceMs);
   std::size_t slot = m_host->peerCount;
   for (std::size_t i = 0; i < m_host->peerCount; ++i) {
     const ENetPeer& peer = m_host->peers[i];

@@ -12,9 +12,10 @@
 //
 // Against what an outsider can send it: a connection that does not say hello in time is
 // dropped, and so is a handshake that never completes; connections from one address are
-// limited; when a new connection finds every slot taken, the oldest connection that has not said
-// hello yet makes way for it, so a flood of silent connections cannot lock new players out; a
-// client that lets more than a set amount of frames wait for its acknowledgement is dropped.
+// limited; when a new connection finds every slot taken, the oldest connection that has been
+// silent for longer than a grace without saying hello makes way for it, so a flood of silent
+// connections cannot lock new players out; a client that lets more than a set amount of frames
+// wait for its acknowledgement is dropped.
 
 #include <atomic>
 #include <chrono>
@@ -50,6 +51,8 @@ class RelayServer {
     std::size_t maxPeers = 1024;           // connection slots, at most 4095
     std::size_t maxPeersPerAddress = 32;   // 0: no limit; players behind one NAT share an address
     std::uint32_t helloTimeoutMs = 5000;   // from the first packet of a connection to its hello
+    // Silent this long, a connection without hello may have to make way for a new one.
+    std::uint32_t helloGraceMs = 1000;
     std::size_t maxBacklogBytesPerPeer = 8u << 20;  // sent and not yet acknowledged
     std::uint32_t reportIntervalMs = 0;    // a line of stats in the log this often; 0: never
     realtime::RelayCore::Options core = PooledCore();  // its onOutput is the server's own

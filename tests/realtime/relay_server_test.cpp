@@ -142,6 +142,13 @@ class RelayServer : public RealtimeTest {
     std::lock_guard lock(m_logMutex);
     return std::any_of(m_lines.begin(), m_lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
   }
+  // Whether one line holds every part.
+  bool LoggedLine(std::initializer_list<std::string> parts) {
+    std::lock_guard lock(m_logMutex);
+    return std::any_of(m_lines.begin(), m_lines.end(), [&](const std::string& l) {
+      return std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return l.find(p) != std::string::npos; });
+    });
+  }
   void TearDown() override {
     raws.clear();
     peers_.clear();
@@ -218,13 +225,14 @@ TEST_F(RelayServer, ConnectionsFromOneAddressAreLimited) {
 }
 
 // Silent connections from many programs take every slot and connect again as soon as they are
-// dropped; the oldest of them makes way for each new connection, so a new player still gets in
-// at once and the pair goes on.
+// dropped; the oldest of them past the grace makes way for each new connection, so a new player
+// still gets in, stays while it says hello, and the pair goes on.
 TEST_F(RelayServer, SlotsForNewPlayersStayUsableUnderAFloodOfSilentConnections) {
   relay::RelayServer::Options options;
   options.maxPeers = 24;
   options.maxPeersPerAddress = 0;  // every connection here comes from loopback
   options.helloTimeoutMs = 60000;  // the hello deadline alone would not save the slots in time
+  options.helloGraceMs = 300;
   StartServer(options);
   LivePair();
   std::vector<std::unique_ptr<RawConnection>> flood;
@@ -237,7 +245,7 @@ TEST_F(RelayServer, SlotsForNewPlayersStayUsableUnderAFloodOfSilentConnections) 
   };
   ASSERT_TRUE(Pump([&] {
     keepFlooding();
-    return server->stats().madeWay >= 40 && server->stats().slotsInUse == 24;
+    return server->stats().madeWay >= 10 && server->stats().slotsInUse == 24;
   }));
   Peer& newcomer = Player("newcomer");
   newcomer([] { Network::ConnectUsingSettings("34.ZUNT"); });
@@ -327,8 +335,10 @@ TEST_F(RelayServer, ReportsItsClientsRoomsAndMemory) {
   EXPECT_GE(s.core.roomMemory, s.core.bufferedBytes);
   EXPECT_EQ(s.core.largestRoomMemory, s.core.roomMemory) << "one room";
   EXPECT_LT(s.core.largestRoomMemory, 4096u);
-  ASSERT_TRUE(Pump([&] { return Logged("relay: 2 clients (0 without hello, 0 handshakes), 1 rooms holding"); }));
-  EXPECT_TRUE(Logged(" 1 buffered calls, 1 objects)"));
+  ASSERT_TRUE(Pump([&] {
+    return LoggedLine({"relay: 2 clients (0 without hello, 0 handshakes), 1 rooms holding ",
+                       " 1 buffered calls, 1 objects), 0 KB waiting for the rooms"});
+  }));
 }
 
 }  // namespace
