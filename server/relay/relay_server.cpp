@@ -64,7 +64,7 @@ bool AsksToConnect(const ENetHost& host) {
 }
 
 const char* const kTallyNames[] = {"connections refused over the limit per address",
-                                   "connections dropped without a hello", "connections dropped to keep slots free",
+                                   "connections dropped without a hello", "connections dropped to make way for new ones",
                                    "clients dropped for their backlog"};
 
 }  // namespace
