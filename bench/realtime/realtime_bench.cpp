@@ -91,7 +91,10 @@ class Crew {
   bool m_stop = false;
 };
 
-int CrewSize(int clients) { return std::min(clients, 4); }
+// Threads stepping the clients whose round trips are timed: the first players of the rooms on
+// the relay's side, the echo's clients on the other; the same number on both sides. The rooms'
+// second players have as many threads of their own.
+int TimedThreads(int clients) { return std::min(clients, 4); }
 // Connection slots of both servers: the relay's default, or what the rooms need. ENet walks
 // every slot each time it is serviced, so both must have the same.
 std::size_t Slots(int clients) { return std::max<std::size_t>(1024, clients + 64); }
@@ -131,11 +134,11 @@ engine::WorldSettings Settings(const std::string& name) {
 }
 
 // The relay with `rooms` rooms of two clients each; the first of each pair made a unit that
-// both have. Client i lives on crew thread i % crew size, so the two of a room are on different
-// threads.
+// both have. Client i lives on crew thread i % crew size: the crew's size is even, so the first
+// players are on half the threads and the second players on the other half.
 class Arena {
  public:
-  explicit Arena(int rooms) : m_crew(CrewSize(2 * rooms)) {
+  explicit Arena(int rooms) : m_crew(2 * TimedThreads(rooms)) {
     RaiseFileLimit();
     relay::RelayServer::Options options;
     options.maxPeers = Slots(2 * rooms);
@@ -230,7 +233,7 @@ class Arena {
 // A bare ENet echo: a server thread that sends every packet back, and `count` clients on a crew.
 class BareEcho {
  public:
-  explicit BareEcho(int count) : m_crew(CrewSize(2 * count)) {
+  explicit BareEcho(int count) : m_crew(TimedThreads(count)) {
     RaiseFileLimit();
     realtime::EnsureENet();
     ENetAddress address{};
@@ -327,6 +330,114 @@ class BareEcho {
   bool m_ready = false;
 };
 
+// The relay with bare ENet clients that speak the wire themselves, driven exactly as the echo's
+// clients are: the relay's own part of a round trip, without the client worlds'.
+class WireArena {
+ public:
+  explicit WireArena(int rooms) : m_crew(2 * TimedThreads(rooms)) {
+    RaiseFileLimit();
+    relay::RelayServer::Options options;
+    options.maxPeers = Slots(2 * rooms);
+    options.maxPeersPerAddress = 0;
+    m_server = std::make_unique<relay::RelayServer>(options);
+    if (!m_server->Start(0, "127.0.0.1") || !m_server->StartThread()) return;
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = m_server->port();
+    m_clients.resize(2 * rooms);
+    for (auto& c : m_clients) {
+      c.host = enet_host_create(nullptr, 1, 1, 0, 0);
+      c.peer = enet_host_connect(c.host, &address, 1, 0);
+    }
+    if (!Until([](int, C& c) { return c.connected; })) return;
+    if (!Until([](int, C& c) { return c.welcomed; },
+               [](int, C& c) { Send(c, realtime::wire::Hello{realtime::wire::kProtocolVersion, "bench", "b"}); }))
+      return;
+    if (!Until([](int i, C& c) { return i % 2 == 1 || c.joined; },
+               [](int i, C& c) {
+                 if (i % 2 == 0) Send(c, realtime::wire::CreateRoom{"room-" + std::to_string(i / 2), {}, {}});
+               }))
+      return;
+    m_ready = Until([](int i, C& c) { return i % 2 == 0 || c.joined; },
+                    [](int i, C& c) {
+                      if (i % 2 == 1) Send(c, realtime::wire::JoinRoom{"room-" + std::to_string(i / 2)});
+                    });
+  }
+  ~WireArena() {
+    for (auto& c : m_clients) enet_host_destroy(c.host);
+    if (m_server) m_server->Stop();
+  }
+  bool ready() const { return m_ready; }
+  // A call via the relay from the first client of every room, until each has its own echo.
+  bool RoundTrip() {
+    return Until([](int i, C& c) { return i % 2 == 1 || c.calls >= c.expected; },
+                 [](int i, C& c) {
+                   ++c.expected;
+                   if (i % 2 == 0) Send(c, realtime::wire::Call{3, realtime::RpcTarget::AllViaServer, "RpcHit", {engine::Value(1)}});
+                 });
+  }
+  // Untimed: the second players hear theirs.
+  bool Drain() {
+    return Until([](int i, C& c) { return i % 2 == 0 || c.calls >= c.expected; });
+  }
+
+ private:
+  struct C {
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    bool connected = false, welcomed = false, joined = false;
+    long calls = 0, expected = 0;
+  };
+  static void Send(C& c, const realtime::wire::Message& m) {
+    realtime::wire::Bytes bytes;
+    realtime::wire::Encode(m, bytes);
+    enet_peer_send(c.peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    enet_host_flush(c.host);
+  }
+  static void Service(C& c) {
+    ENetEvent e;
+    while (enet_host_service(c.host, &e, 0) > 0) {
+      if (e.type == ENET_EVENT_TYPE_CONNECT) c.connected = true;
+      if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
+      // The kind byte is enough to tell the answers apart.
+      const std::uint8_t kind = e.packet->dataLength > 0 ? e.packet->data[0] : 0;
+      if (kind == realtime::wire::KindOf<realtime::wire::Welcome>()) c.welcomed = true;
+      if (kind == realtime::wire::KindOf<realtime::wire::JoinedRoom>()) c.joined = true;
+      if (kind == realtime::wire::KindOf<realtime::wire::CallFrom>()) ++c.calls;
+      enet_packet_destroy(e.packet);
+    }
+  }
+  bool Until(const std::function<bool(int, C&)>& done, const std::function<void(int, C&)>& start = {}) {
+    std::atomic<bool> ok{true};
+    std::atomic<int> threadsDone{0};
+    m_crew.Run([&](int t) {
+      if (start)
+        for (std::size_t i = t; i < m_clients.size(); i += m_crew.size()) start(static_cast<int>(i), m_clients[i]);
+      const auto end = Clock::now() + std::chrono::seconds(30);
+      bool counted = false;
+      for (;;) {
+        bool all = true;
+        for (std::size_t i = t; i < m_clients.size(); i += m_crew.size()) {
+          Service(m_clients[i]);
+          all = all && done(static_cast<int>(i), m_clients[i]);
+        }
+        if (all && !counted) counted = true, ++threadsDone;
+        if (threadsDone.load() == m_crew.size()) return;
+        if (Clock::now() > end) {
+          ok = false;
+          return;
+        }
+      }
+    });
+    return ok;
+  }
+
+  Crew m_crew;
+  std::unique_ptr<relay::RelayServer> m_server;
+  std::vector<C> m_clients;
+  bool m_ready = false;
+};
+
 void ReportRelay(benchmark::State& state, relay::RelayServer& server) {
   const auto s = server.stats();
   state.counters["room_kb_largest"] = static_cast<double>(s.core.largestRoomMemory) / 1024;
@@ -397,8 +508,33 @@ void BM_RoundTripAgainstBareEcho(benchmark::State& state) {
   ReportRelay(state, arena.server());
 }
 
+// The same round trip with bare clients on both sides: what the relay itself adds.
+void BM_RelayRoundTripWithBareClients(benchmark::State& state) {
+  const int rooms = static_cast<int>(state.range(0));
+  WireArena arena(rooms);
+  BareEcho bare(rooms);
+  if (!arena.ready() || !bare.ready()) return state.SkipWithError("the arena could not be set up");
+  double relayUs = 0, bareUs = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    if (!arena.RoundTrip()) return state.SkipWithError("an echo went missing");
+    auto t1 = Clock::now();
+    if (!arena.Drain()) return state.SkipWithError("a call went missing");
+    auto t2 = Clock::now();
+    if (!bare.RoundTrip()) return state.SkipWithError("a bare echo went missing");
+    auto t3 = Clock::now();
+    relayUs += std::chrono::duration<double, std::micro>(t1 - t0).count();
+    bareUs += std::chrono::duration<double, std::micro>(t3 - t2).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["relay_rtt_us"] = relayUs / n;
+  state.counters["bare_rtt_us"] = bareUs / n;
+  state.counters["ratio"] = bareUs > 0 ? relayUs / bareUs : 0;
+}
+
 BENCHMARK(BM_RelayCallsPerSecond)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RoundTripAgainstBareEcho)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RelayRoundTripWithBareClients)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

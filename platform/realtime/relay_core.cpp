@@ -102,6 +102,8 @@ bool RelayCore::greeted(PeerId peer) const {
 
 bool RelayCore::serving() const { return m_pool && m_pool->serving(); }
 
+bool RelayCore::Help() { return m_pool && m_pool->Help(); }
+
 std::uint64_t RelayCore::droppedFrames() const { return m_context->droppedFrames.load(); }
 
 void RelayCore::Received(PeerId id, std::span<const std::uint8_t> frame) {

@@ -66,6 +66,8 @@ class RelayCore {
 
   // With workers: whether the rooms have work they have not answered for yet (any thread).
   bool serving() const;
+  // With workers: serves here what a room's thread has not started yet; true when it did any.
+  bool Help();
   // Whether the peer has said a hello the relay accepted.
   bool greeted(PeerId peer) const;
   std::size_t roomCount() const { return m_rooms.size(); }

@@ -11,10 +11,10 @@ struct RelayPool::Worker final : RelayRoom::Output {
   std::condition_variable idle;  // the thread ran everything it had
   std::vector<Task> queue;
   std::vector<Outgoing> outbox;  // published, waiting to be taken
-  std::vector<Outgoing> local;   // sent by the batch that runs now; only the worker touches it
+  std::vector<Outgoing> local;   // sent by the batch that runs now; only its runner touches it
   std::atomic<bool> pending{false};  // the queue has tasks; read without the lock while spinning
   int posts = 0;                     // posts in the queue, for the pool's in-flight count
-  bool busy = false;
+  bool busy = false;                 // a batch of this worker's runs, on it or on a helper
   bool stop = false;
   std::thread thread;
 
@@ -79,42 +79,54 @@ void RelayPool::WaitIdle() {
   }
 }
 
+bool RelayPool::Help() {
+  bool ran = false;
+  for (auto& w : m_workers) {
+    std::unique_lock lock(w->mutex, std::try_to_lock);
+    if (!lock.owns_lock() || w->busy || w->queue.empty()) continue;
+    RunBatch(*w, lock, false);
+    ran = true;
+  }
+  return ran;
+}
+
+void RelayPool::RunBatch(Worker& w, std::unique_lock<std::mutex>& lock, bool signal) {
+  std::vector<Task> batch;
+  batch.swap(w.queue);
+  const int posts = std::exchange(w.posts, 0);
+  w.pending.store(false, std::memory_order_relaxed);
+  w.busy = true;
+  lock.unlock();
+  for (auto& task : batch) task();
+  batch.clear();
+  lock.lock();
+  if (w.outbox.empty())
+    w.outbox.swap(w.local);
+  else
+    for (auto& o : w.local) w.outbox.push_back(std::move(o));
+  w.local.clear();
+  w.busy = false;
+  // Published before it counts as answered: whoever sees nothing in flight finds the output.
+  m_inFlight.fetch_sub(posts, std::memory_order_acq_rel);
+  w.idle.notify_all();
+  w.wake.notify_one();  // the worker may be waiting for the helper to finish
+  lock.unlock();
+  if (signal && !m_signalled.exchange(true) && m_onOutput) m_onOutput();
+}
+
 void RelayPool::Run(Worker& w) {
   // A busy room's next frames usually come within microseconds: the thread looks for them a
-  // little while before it sleeps, which spares the wake-up on the way of every frame.
+  // little while before it sleeps, which spares the wake-up on the way of every frame. It
+  // yields while it looks: on a busy machine the time goes to whoever needs it.
   constexpr auto kSpin = std::chrono::microseconds(50);
-  std::vector<Task> batch;
-  int posts = 0;
   for (;;) {
-    {
-      std::unique_lock lock(w.mutex);
-      w.busy = false;
-      w.idle.notify_all();
-    }
     const auto spinUntil = std::chrono::steady_clock::now() + kSpin;
-    while (!w.pending.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinUntil) {
-    }
-    {
-      std::unique_lock lock(w.mutex);
-      w.wake.wait(lock, [&] { return w.stop || !w.queue.empty(); });
-      if (w.stop) return;
-      batch.swap(w.queue);
-      posts = std::exchange(w.posts, 0);
-      w.pending.store(false, std::memory_order_relaxed);
-      w.busy = true;
-    }
-    for (auto& task : batch) task();
-    batch.clear();
-    if (!w.local.empty()) {
-      std::lock_guard lock(w.mutex);
-      if (w.outbox.empty())
-        w.outbox.swap(w.local);
-      else
-        for (auto& o : w.local) w.outbox.push_back(std::move(o));
-    }
-    w.local.clear();
-    m_inFlight.fetch_sub(posts, std::memory_order_acq_rel);
-    if (!m_signalled.exchange(true) && m_onOutput) m_onOutput();
+    while (!w.pending.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinUntil)
+      std::this_thread::yield();
+    std::unique_lock lock(w.mutex);
+    w.wake.wait(lock, [&] { return w.stop || (!w.queue.empty() && !w.busy); });
+    if (w.stop) return;
+    RunBatch(w, lock, true);
   }
 }
 

@@ -2,7 +2,8 @@
 // A fixed set of threads that serve the relay's rooms. Each room belongs to one thread, so its
 // frames are handled one at a time in the order they were posted; rooms on different threads run
 // side by side. What a room sends is gathered per thread and taken by the relay's own thread,
-// which alone talks to the transport.
+// which alone talks to the transport. That thread may run a batch itself that a worker has not
+// picked up (Help): a worker's batches still run one at a time and in order, whoever runs them.
 
 #include <atomic>
 #include <condition_variable>
@@ -42,12 +43,18 @@ class RelayPool {
   void TakeOutput(std::vector<Outgoing>& out);
   // Returns once every task posted before the call has run.
   void WaitIdle();
+  // Runs here, on the caller's thread, the batches of workers that have not started them; true
+  // when it ran any. For the thread that waits for the answers while a worker is slow to wake.
+  bool Help();
   // Whether some thread has tasks it has not yet answered for; read from any thread.
   bool serving() const { return m_inFlight.load(std::memory_order_acquire) > 0; }
 
  private:
   struct Worker;
   void Run(Worker& worker);
+  // Runs the worker's queue on the calling thread; `lock` holds the worker's mutex, and is let
+  // go while the tasks run. A helper does not `signal`: it is the one that takes the output.
+  void RunBatch(Worker& worker, std::unique_lock<std::mutex>& lock, bool signal);
 
   std::vector<std::unique_ptr<Worker>> m_workers;
   std::function<void()> m_onOutput;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <thread>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@ constexpr int kEventsPerRound = 4096;
 // ENet must be serviced this often for its resends and pings, whatever the traffic.
 constexpr int kLongestWaitMs = 5;
 constexpr auto kSpinForAnswers = std::chrono::microseconds(100);
+constexpr auto kHelpAfter = std::chrono::microseconds(20);
 constexpr auto kHousekeepingEvery = std::chrono::milliseconds(1);
 constexpr auto kStatsEvery = std::chrono::milliseconds(100);
 constexpr auto kTallyWindow = std::chrono::seconds(1);
@@ -260,6 +262,7 @@ void RelayServer::Wait(int timeoutMs) {
     while (Clock::now() < until) {
       if (m_more.exchange(false)) return;
       if (poll(fds, 1, 0) > 0) return;
+      std::this_thread::yield();
     }
   }
   const int n = poll(fds, m_wakeFd >= 0 ? 2 : 1, std::min(timeoutMs, kLongestWaitMs));
@@ -403,10 +406,13 @@ void RelayServer::Round(int timeoutMs, bool refreshStats) {
   }
   m_core->Pump();
   // The rooms' answers are usually microseconds away: waiting for them here lets each
-  // acknowledgement of a client's frame go out in one datagram with the answer to it.
+  // acknowledgement of a client's frame go out in one datagram with the answer to it. A room
+  // thread that is slow to start (asleep, or waiting for a processor on a busy machine) is
+  // helped: this thread serves its batch itself.
   if (m_core->serving()) {
-    const auto until = Clock::now() + kSpinForAnswers;
-    while (m_core->serving() && Clock::now() < until) {
+    const auto start = Clock::now();
+    while (m_core->serving() && Clock::now() - start < kSpinForAnswers) {
+      if (Clock::now() - start < kHelpAfter || !m_core->Help()) std::this_thread::yield();
     }
     m_core->Pump();
   }

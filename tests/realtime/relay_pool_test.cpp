@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
 
 #include "platform/realtime/relay_core.h"
@@ -18,9 +19,10 @@ using PeerId = RelayCore::PeerId;
 // A relay core on a pool, driven frame by frame as a transport would, with what each peer heard.
 class RelayOnAPool : public ::testing::Test {
  protected:
-  void Start(std::size_t workers, std::size_t maxQueued = 4u << 20) {
+  void Start(std::size_t workers, std::size_t maxQueued = 4u << 20, std::function<void()> onOutput = {}) {
     RelayCore::Options options;
     options.workers = workers;
+    options.onOutput = std::move(onOutput);
     options.maxQueuedBytesPerPeer = maxQueued;
     options.log = [this](engine::LogLevel, std::string_view text) {
       std::lock_guard lock(logMutex);
@@ -169,6 +171,52 @@ TEST_F(RelayOnAPool, AClientThatSendsFasterThanItsRoomIsServedIsDropped) {
   core->Disconnected(flooder);
   core->Settle();
   EXPECT_TRUE(std::holds_alternative<PlayerLeft>(heard[other].back()));
+}
+
+// The relay's thread serves a batch itself when the room's thread is late to start it (here it
+// is held up on its way out of the last one); the room's frames keep their one order, and none
+// is served twice.
+TEST_F(RelayOnAPool, ARoomsThreadThatIsLateIsHelpedAndTheOrderHolds) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool hold = false, held = false;
+  Start(1, 4u << 20, [&] {
+    std::unique_lock lock(m);
+    if (!hold) return;
+    held = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return !hold; });
+  });
+  const PeerId a = 1, b = 2;
+  Greet(a), Greet(b);
+  Send(a, CreateRoom{"arena", {}, {}});
+  Send(b, JoinRoom{"arena"});
+  core->Settle();
+  {
+    std::lock_guard lock(m);
+    hold = true;
+  }
+  Send(a, Note(RpcTarget::Others, 0));
+  core->Pump();
+  {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return held; });  // the room's thread is stuck after its batch
+  }
+  for (int n = 1; n <= 20; ++n) Send(a, Note(RpcTarget::Others, n));
+  core->Pump();
+  EXPECT_TRUE(core->serving());
+  EXPECT_TRUE(core->Help());
+  EXPECT_FALSE(core->serving());
+  core->Pump();
+  {
+    std::lock_guard lock(m);
+    hold = false;
+  }
+  cv.notify_all();
+  core->Settle();
+  const auto calls = Calls(b);
+  ASSERT_EQ(calls.size(), 21u);
+  for (int n = 0; n <= 20; ++n) EXPECT_EQ(calls[n], "1:" + std::to_string(n));
 }
 
 }  // namespace
