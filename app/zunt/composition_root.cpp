@@ -1,5 +1,7 @@
 #include "app/zunt/composition_root.h"
 
+#include "app/zunt/battle_demo.h"
+
 #include <httplib.h>
 
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "foundation/services/service_popups.h"
 #include "foundation/text/shipped_localization.h"
 #include "match/connection/realtime_connection.h"
+#include "match/gameplay/gameplay_scene.h"
 #include "platform/backend/client.h"
 #include "platform/backend/http_transport.h"
 #include "platform/backend/protocol.h"
@@ -86,6 +89,7 @@ bool CompositionRoot::Install(std::string* error) {
   // The router sees every scene load from the first one on, so the previous scene is known at
   // once.
   SceneLoader::Instance();
+  if (m_options.battleDemo) InstallBattleDemo();
   engine::SceneManager::LoadScene(0);
   return true;
 }
@@ -203,6 +207,9 @@ void CompositionRoot::WireFoundation() {
 }
 
 void CompositionRoot::WireData() {
+  // The battle's templates first: the hero and card definitions name their effects, conditions
+  // and items.
+  match::RegisterBattle(ContentFolder());
   RegisterDefinitionTemplates(ContentFolder());
   CachedResources::InstallLookup();
 

@@ -47,6 +47,8 @@ struct Options {
   std::uint16_t relayPort = 0;
   realtime::InProcessRelay* inProcessRelay = nullptr;
 
+  // The road leads to a demonstration battle against a computer side (see battle_demo.h).
+  bool battleDemo = false;
   // Seconds the splash shows before it releases the Loading scene.
   float splashSeconds = 1.f;
   // Each scene change and, on the main screen, the player's id and balances, one line each.

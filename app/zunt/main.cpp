@@ -33,6 +33,7 @@ struct Options {
   int backendPort = 0;
   std::string relayHost;
   int relayPort = 0;
+  bool battleDemo = false;
 };
 
 void PrintHelp() {
@@ -45,6 +46,7 @@ void PrintHelp() {
       "  --data-dir DIR      keep the player's data in DIR (default: $XDG_DATA_HOME/zunt)\n"
       "  --backend HOST:PORT use the backend of a zunt-server instead of the one in the game\n"
       "  --relay HOST:PORT   play online through a zunt-server's relay (default: offline rooms)\n"
+      "  --battle-demo       go straight to a battle of the player's heroes against a computer side\n"
       "  --help              show this text\n"
       "A window opens when $DISPLAY or $WAYLAND_DISPLAY names a display; otherwise zunt runs headless.");
 }
@@ -79,6 +81,8 @@ bool ParseArguments(int argc, char** argv, Options& out, bool& help) {
       help = true;
     } else if (arg == "--headless") {
       out.headless = true;
+    } else if (arg == "--battle-demo") {
+      out.battleDemo = true;
     } else if (arg == "--frames") {
       const char* v = value("--frames");
       if (!v) return false;
@@ -187,6 +191,7 @@ int main(int argc, char** argv) {
     road.relayHost = options.relayHost;
     road.relayPort = static_cast<std::uint16_t>(options.relayPort);
   }
+  road.battleDemo = options.battleDemo;
   road.print = [](const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);

@@ -1,17 +1,26 @@
 #include "battle/definitions/definition_templates.h"
 
 #include <algorithm>
+#include <cmath>
+#include <type_traits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "battle/actions/action_factory.h"
+#include "battle/actions/action_handler.h"
 #include "battle/definitions/card_model.h"
 #include "battle/definitions/hero_stats.h"
+#include "battle/grid/slot.h"
+#include "battle/heroes/hero_attack.h"
+#include "platform/engine/animation.h"
+#include "platform/engine/asset_ref.h"
 #include "data/catalogue/cached_resources.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/ui/sprite.h"
 
 namespace fs = std::filesystem;
 using backend::Json;
@@ -105,6 +114,183 @@ std::optional<std::vector<CardEffectData>> ReadRows(const Json& list, std::strin
   return rows;
 }
 
+// ---- the hero template's battle parts --------------------------------------------------------
+
+// Reads one optional entry of an object: absent keeps `out`, present must have the right form.
+template <class T>
+bool Optional(const Json& j, const char* key, T& out, std::string* why) {
+  if (!j.contains(key) || j[key].is_null()) return true;
+  const Json& v = j[key];
+  bool fits = false;
+  if constexpr (std::is_same_v<T, bool>) fits = v.is_boolean();
+  else if constexpr (std::is_same_v<T, int>) fits = v.is_number_integer();
+  else if constexpr (std::is_same_v<T, float>) fits = v.is_number();
+  else if constexpr (std::is_same_v<T, std::string>) fits = v.is_string();
+  if (!fits) {
+    *why = std::string("\"") + key + "\" has the wrong form";
+    return false;
+  }
+  if constexpr (std::is_same_v<T, int>) {
+    const auto n = v.get<std::int64_t>();
+    if (n < -1000000 || n > 1000000) {
+      *why = std::string("\"") + key + "\" is out of range";
+      return false;
+    }
+    out = static_cast<int>(n);
+  } else {
+    out = v.get<T>();
+  }
+  return true;
+}
+
+template <class E>
+bool OptionalMember(const Json& j, const char* key, E& out, std::string* why) {
+  if (!j.contains(key)) return true;
+  auto e = MemberAt<E>(j, key);
+  if (!e) {
+    *why = std::string("\"") + key + "\" names no member";
+    return false;
+  }
+  out = *e;
+  return true;
+}
+
+bool OptionalNames(const Json& j, const char* key, std::vector<std::string>& out, std::string* why) {
+  if (!j.contains(key)) return true;
+  const Json& list = j[key];
+  if (!list.is_array()) {
+    *why = std::string("\"") + key + "\" is not a list";
+    return false;
+  }
+  out.clear();
+  for (const auto& name : list) {
+    if (!name.is_string()) {
+      *why = std::string("an entry of \"") + key + "\" is not a text";
+      return false;
+    }
+    out.push_back(name.get<std::string>());
+  }
+  return true;
+}
+
+// The attack definition of a hero file's "attack" object.
+bool ReadAttack(const Json& a, HeroAttack& attack, std::string* why) {
+  if (!Optional(a, "holdAttack", attack.holdAttack, why) ||
+      !Optional(a, "animationForEveryAttack", attack.animationForEveryAttack, why) ||
+      !Optional(a, "requireFrontTarget", attack.requireFrontTarget, why) ||
+      !Optional(a, "delayBetweenAttacks", attack.delayBetweenAttacks, why) ||
+      !Optional(a, "hasAction", attack.hasAction, why) ||
+      !Optional(a, "actionBeforeAttack", attack.actionBeforeAttack, why) ||
+      !OptionalNames(a, "attackSFX", attack.attackSFX, why))
+    return false;
+  if (!std::isfinite(attack.delayBetweenAttacks) || attack.delayBetweenAttacks < 0) {
+    *why = "\"delayBetweenAttacks\" is negative";
+    return false;
+  }
+  if (a.contains("attackOrder")) {
+    const Json& list = a["attackOrder"];
+    if (!list.is_array()) {
+      *why = "\"attackOrder\" is not a list";
+      return false;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const Json& o = list[i];
+      HeroAttack::AttackOrder order;
+      const bool ok = o.is_object() && Optional(o, "valueModifier", order.valueModifier, why) &&
+                      Optional(o, "valueMultiplier", order.valueMultiplier, why) &&
+                      OptionalMember(o, "type", order.type, why) && OptionalMember(o, "modifier", order.modifier, why) &&
+                      OptionalMember(o, "targetType", order.targetType, why) &&
+                      OptionalMember(o, "teamType", order.teamType, why) &&
+                      OptionalNames(o, "specialModifiers", order.specialModifiers, why);
+      if (!ok) {
+        *why = "attack step " + std::to_string(i) + " is malformed" + (why->empty() ? "" : ": " + *why);
+        return false;
+      }
+      attack.attackOrder.push_back(std::move(order));
+    }
+  }
+  return true;
+}
+
+// The template of an attack visual: the "hit_*" templates, looked up when the hero template is
+// built so visuals registered after the definitions are still found.
+engine::AssetRef<engine::GameObject> AttackVisual(const std::string& name, int heroId) {
+  if (name.empty()) return {};
+  for (const std::string& path : {name, "Effects/" + name})
+    if (engine::Resources::Exists(path)) return engine::AssetRef<engine::GameObject>(engine::Resources::Load(path));
+  engine::Log::Warning("Hero " + std::to_string(heroId) + ": the attack visual " + name +
+                       " is not registered; its hits show none");
+  return {};
+}
+
+// Seconds of the skeletal animations a side skeleton plays.
+void SkeletonDurations(engine::SkeletonAnimation& skeleton) {
+  for (const char* side : {"-front", "-back"}) {
+    skeleton.durations.emplace_back(std::string("idle") + side, 1.0f);
+    skeleton.durations.emplace_back(std::string("attack") + side, 0.6f);
+  }
+}
+
+// A hero has no side skeletons or exactly two (the opponent's side, then the owner's).
+bool ValidSkeletons(const Json& appearance, std::string* why) {
+  if (!appearance.contains("sideSkeletons")) return true;
+  const Json& list = appearance["sideSkeletons"];
+  bool ok = list.is_array() && (list.empty() || list.size() == 2);
+  for (const auto& name : list) ok = ok && name.is_string() && !name.get<std::string>().empty();
+  if (!ok) *why = "its \"sideSkeletons\" is not empty or two names";
+  if (ok && appearance.contains("animator") && !appearance["animator"].is_string()) {
+    *why = "its \"animator\" is not a name";
+    ok = false;
+  }
+  return ok;
+}
+
+constexpr int kHeroFigureDepth = 10;
+constexpr int kHeroFigureSize = 84;
+
+// The hero template's attack, skill chain and appearance, built from the file's "attack" and
+// "appearance" on the template's root.
+void BuildHeroBattleParts(engine::GameObject& root, const HeroAttack& attackData, const HeroTemplateData& data,
+                          int heroId) {
+  HeroAttack& attack = root.AddComponent<HeroAttack>(attackData);
+  const std::string what = "hero " + std::to_string(heroId);
+  if (attack.hasAction) {
+    const Json handler = data.attack.value("actionHandler", Json());
+    const Json actions = data.attack.value("actions", Json::array());
+    battle::BuildActions(root, handler.is_object() ? handler : Json::object(), actions, what);
+  }
+  attack.attackVisual = AttackVisual(data.attack.value("attackVisual", std::string()), heroId);
+  if (const std::string local = data.attack.value("localAttackVisual", std::string()); !local.empty()) {
+    engine::Transform* child = root.transform().Find(local);
+    if (child) attack.localAttackVisual = child->gameObject();
+    else engine::Log::Warning("Hero " + std::to_string(heroId) + ": no child object " + local + " to show at its hits");
+  }
+
+  // Every hero moves through an animator; heroes drawn as skeletons have one per side as well.
+  const std::string animatorName = data.appearance.value("animator", "hero" + std::to_string(heroId));
+  engine::GameObject& body = engine::GameObject::Create(animatorName, &root);
+  // Without art the body is a figure of its own: the sprite table draws "hero…" names as a shape
+  // with the name on it, on the board above the slot's tile and below its bars.
+  ui::Sprite& figure = body.AddComponent<ui::Sprite>();
+  figure.depth = kHeroFigureDepth;
+  figure.SetDimensions(kHeroFigureSize, kHeroFigureSize);
+  figure.SetSpriteName(animatorName);
+  engine::Animator& animator = body.AddComponent<engine::Animator>();
+  animator.SetBool("IS_DEAD", false);
+  animator.Play("Idle");
+
+  HeroStats* stats = root.GetComponent<HeroStats>();
+  const Json skeletons = data.appearance.value("sideSkeletons", Json::array());
+  if (stats && skeletons.is_array()) {
+    for (const auto& name : skeletons) {
+      engine::GameObject& side = engine::GameObject::Create(name.get<std::string>(), &body);
+      engine::SkeletonAnimation& skeleton = side.AddComponent<engine::SkeletonAnimation>();
+      SkeletonDurations(skeleton);
+      stats->_sideSkeletons.emplace_back(skeleton);
+    }
+  }
+}
+
 bool RegisterHero(const fs::path& file, std::string* why, int* idOut) {
   auto j = ReadJson(file, why);
   if (!j) return false;
@@ -124,9 +310,17 @@ bool RegisterHero(const fs::path& file, std::string* why, int* idOut) {
   auto data = std::make_shared<HeroTemplateData>();
   if (j->contains("attack") && (*j)["attack"].is_object()) data->attack = (*j)["attack"];
   if (j->contains("appearance") && (*j)["appearance"].is_object()) data->appearance = (*j)["appearance"];
-  engine::Resources::Register("Heroes/Hero" + std::to_string(*id), [stats, data](engine::GameObject& root) {
+  auto attack = std::make_shared<HeroAttack>();
+  if (!ReadAttack(data->attack, *attack, &bad)) {
+    *why = "its attack is malformed: " + bad;
+    return false;
+  }
+  if (!ValidSkeletons(data->appearance, why)) return false;
+  const int heroId = *id;
+  engine::Resources::Register("Heroes/Hero" + std::to_string(heroId), [stats, data, attack, heroId](engine::GameObject& root) {
     root.AddComponent<HeroStats>(*stats);
     root.AddComponent<HeroTemplateData>(*data);
+    BuildHeroBattleParts(root, *attack, *data, heroId);
   });
   *idOut = *id;
   return true;

@@ -26,6 +26,14 @@ enum class TargetType {
   FRONT = 0, BACK, FRONTROW, RANDOM_BACKROW, RANDOM_FRONTROW, BACKROW, ALL, FRONT_N_RIGHT, FRONT_N_LEFT,
   RANDOM_ALL, RANDOM, SELF, LINE, SELF_RANDOM, ALL_TEAM, NONE
 };
+// How a change of hit points is shown and reported; indexes the floating texts' colours.
+enum class EffectType {
+  NORMAL = 0, POISON, FIRE, FROZEN, CRITICAL, SPECTRAL, HEAL, ARMOR_BREAK, BLOCK, CRITICAL_N_BLOCK, DIALOGUE
+};
+// The stat an equipment item's stat row changes.
+enum class AdaptableStats { ATTACK = 0, ATTACK_SPEED, BLOCK_CHANCE, CRITICAL_CHANCE, ARMOR, RESISTENCE };
+// The phases of a match, held by the master's state machine.
+enum class FSMState { CheckOponent = 0, StartMatch = 1, EndMatch = 2, Duel = 3, Prematch = 4, Fast = 5 };
 
 // The member names of each enumeration, in value order.
 template <class E>
@@ -50,6 +58,10 @@ ZUNT_ENUM_NAMES(CardTargets, "None", "All", "FrontSingle", "FrontRow", "BackSing
                 "MiddleLine", "RightLine")
 ZUNT_ENUM_NAMES(AttackType, "DAMAGE", "HEAL")
 ZUNT_ENUM_NAMES(TeamType, "ENEMY", "ALLY", "ALL", "NONE")
+ZUNT_ENUM_NAMES(EffectType, "NORMAL", "POISON", "FIRE", "FROZEN", "CRITICAL", "SPECTRAL", "HEAL", "ARMOR_BREAK",
+                "BLOCK", "CRITICAL_N_BLOCK", "DIALOGUE")
+ZUNT_ENUM_NAMES(AdaptableStats, "ATTACK", "ATTACK_SPEED", "BLOCK_CHANCE", "CRITICAL_CHANCE", "ARMOR", "RESISTENCE")
+ZUNT_ENUM_NAMES(FSMState, "CheckOponent", "StartMatch", "EndMatch", "Duel", "Prematch", "Fast")
 ZUNT_ENUM_NAMES(TargetType, "FRONT", "BACK", "FRONTROW", "RANDOM_BACKROW", "RANDOM_FRONTROW", "BACKROW", "ALL",
                 "FRONT_N_RIGHT", "FRONT_N_LEFT", "RANDOM_ALL", "RANDOM", "SELF", "LINE", "SELF_RANDOM", "ALL_TEAM",
                 "NONE")

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "battle/heroes/hero_attack.h"
 #include "data/catalogue/cached_resources.h"
 #include "platform/engine/log.h"
 #include "platform/ui/localization.h"
@@ -47,14 +48,19 @@ std::string HeroStats::description() const {
 }
 std::string HeroStats::skill() const { return ui::Localization::Get("char" + std::to_string(heroID) + "_desc2"); }
 
-engine::Component* HeroStats::GetCharacterSkeleton(bool isMine) {
+engine::SkeletonAnimation* HeroStats::GetCharacterSkeleton(bool isMine) {
   if (_sideSkeletons.size() < 2) return nullptr;
-  engine::Component* opposing = _sideSkeletons[0].Get();
-  engine::Component* own = _sideSkeletons[1].Get();
+  engine::SkeletonAnimation* opposing = _sideSkeletons[0].Get();
+  engine::SkeletonAnimation* own = _sideSkeletons[1].Get();
   if (!opposing || !own) return nullptr;
   own->gameObject().SetActive(isMine);
   opposing->gameObject().SetActive(!isMine);
   return isMine ? own : opposing;
+}
+
+::HeroAttack* HeroStats::HeroAttack() {
+  if (!m_heroAttack) m_heroAttack = GetComponent<::HeroAttack>();
+  return m_heroAttack.Get();
 }
 
 void HeroStats::Refresh() {

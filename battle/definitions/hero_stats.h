@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "battle/definitions/enums.h"
+#include "battle/heroes/hero_attack.h"
 #include "data/catalogue/definitions.h"
 #include "platform/backend/document.h"
 #include "platform/backend/request.h"
+#include "platform/engine/animation.h"
 #include "platform/engine/handle.h"
 
 // How much of one kind of damage gets through: 0.8 lets 80 % through.
@@ -44,7 +46,7 @@ class HeroStats : public HeroDefinition {
   bool isBlocked = false;
   // Entry 0 is shown for a hero of the opposing side, entry 1 for one of the player's own side;
   // empty for heroes animated by an animator.
-  std::vector<engine::Handle<engine::Component>> _sideSkeletons;
+  std::vector<engine::Handle<engine::SkeletonAnimation>> _sideSkeletons;
 
   // Localised texts: "char{id}_name", "char{id}_desc", "char{id}_desc2".
   std::string heroName() const;
@@ -52,7 +54,9 @@ class HeroStats : public HeroDefinition {
   std::string skill() const;
 
   // Shows the skeleton of the given side and hides the other; none for a hero without two.
-  engine::Component* GetCharacterSkeleton(bool isMine);
+  engine::SkeletonAnimation* GetCharacterSkeleton(bool isMine);
+  // The attack definition on the same object, looked up once and kept.
+  ::HeroAttack* HeroAttack();
 
   int HeroId() const override { return heroID; }
   // Sends "REQUEST_HERO_STATS" with "heroID"; the reply is applied by OnRefreshReply.
@@ -64,6 +68,9 @@ class HeroStats : public HeroDefinition {
   bool OnRefreshReply(const backend::Reply& reply);
   // Applies a "heroStats" document (the same form the content files carry).
   bool ApplyStats(const backend::Document& stats, std::string* why);
+
+ private:
+  engine::Handle<::HeroAttack> m_heroAttack;
 };
 
 // Markers a hero template may carry; nothing looks them up.

@@ -177,8 +177,8 @@ TEST_F(DefinitionsTest, ASkeletonIsShownForItsSideOnly) {
   auto& root = engine::GameObject::Create("Hero1");
   auto& hero = root.AddComponent<HeroStats>();
   EXPECT_EQ(hero.GetCharacterSkeleton(true), nullptr);
-  auto& opposing = engine::GameObject::Create("opponent", &root).AddComponent<HeroTemplateData>();
-  auto& own = engine::GameObject::Create("own", &root).AddComponent<HeroTemplateData>();
+  auto& opposing = engine::GameObject::Create("opponent", &root).AddComponent<engine::SkeletonAnimation>();
+  auto& own = engine::GameObject::Create("own", &root).AddComponent<engine::SkeletonAnimation>();
   hero._sideSkeletons = {&opposing, &own};
   EXPECT_EQ(hero.GetCharacterSkeleton(true), &own);
   EXPECT_TRUE(own.gameObject().activeSelf());

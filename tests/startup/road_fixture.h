@@ -30,6 +30,7 @@
 #include "app/zunt/composition_root.h"
 #include "startup/scenes.h"
 #include "startup/scene_loader.h"
+#include "tests/support/player_document.h"
 #include "tests/support/world_fixture.h"
 
 namespace startup_test {
@@ -126,17 +127,8 @@ class RoadTest : public testsupport::WorldTest {
     return world().StepUntil([&] { return !printed_.empty() && printed_.back().rfind("player ", 0) == 0; }, 200, 0.05);
   }
 
-  // Marks the player's tutorial as finished in the service's document, as the tutorial's closing
-  // event would; the next start is that of a player past the first play.
   void FinishTutorialInDocument(const std::string& userId) {
-    server::Database db(DatabasePath());
-    auto st = db.Prepare("SELECT id FROM accounts WHERE user_id = ?");
-    st.Bind(1, userId);
-    ASSERT_TRUE(st.Step());
-    server::PlayerStore store(db, st.Int(0));
-    auto general = *store.Section("general");
-    general["firstPlay"] = false;
-    store.SetSection("general", general);
+    testsupport::FinishTutorialInDocument(DatabasePath(), userId);
   }
 
   // A player past the tutorial on the main screen of a second start.

@@ -1,0 +1,33 @@
+#pragma once
+// An action card's tile: the card base, the face it creates inside itself, the copies icon and
+// the border, refreshed from the player's collection.
+
+#include "battle/widgets/card.h"
+#include "platform/engine/asset_ref.h"
+#include "platform/engine/handle.h"
+#include "platform/ui/collider.h"
+#include "platform/ui/sprite.h"
+
+class ActionCardVisual;
+class CardModel;
+
+class ActionCard : public Card {
+ public:
+  engine::AssetRef<engine::GameObject> cardVisual;  // the face template
+  engine::Handle<ui::Sprite> cardAmountIcon;
+  engine::Handle<ui::Sprite> borderSprite;
+  engine::Handle<ActionCardVisual> _cardVisual;
+  engine::Handle<ui::BoxCollider> _boxCollider;
+  engine::Handle<CardModel> CurrentCardModel;
+
+  // The face, created from `cardVisual` under `cardContainer` on first use.
+  ActionCardVisual* CardVisual();
+  void SetVisuals(CardModel& cardModel);
+  void UpdateVisuals(bool isLevelUpdate);
+  void ToggleCardInteraction(bool colliderActive, bool iconActive);
+  void OnClick();
+
+  void Awake() override;
+
+  static void DeclareMethods(engine::MethodTable& m);
+};

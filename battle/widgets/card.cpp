@@ -1,0 +1,3 @@
+#include "battle/widgets/card.h"
+
+void Card::BaseVisuals(Rarity, int, int, int, bool) {}
