@@ -27,7 +27,6 @@ constexpr int kEventsPerRound = 4096;
 // ENet must be serviced this often for its resends and pings, whatever the traffic.
 constexpr int kLongestWaitMs = 5;
 constexpr auto kSpinForAnswers = std::chrono::microseconds(100);
-constexpr auto kHelpAfter = std::chrono::microseconds(20);
 constexpr auto kHousekeepingEvery = std::chrono::milliseconds(1);
 constexpr auto kStatsEvery = std::chrono::milliseconds(100);
 constexpr auto kTallyWindow = std::chrono::seconds(1);
@@ -406,13 +405,13 @@ void RelayServer::Round(int timeoutMs, bool refreshStats) {
   }
   m_core->Pump();
   // The rooms' answers are usually microseconds away: waiting for them here lets each
-  // acknowledgement of a client's frame go out in one datagram with the answer to it. A room
-  // thread that is slow to start (asleep, or waiting for a processor on a busy machine) is
-  // helped: this thread serves its batch itself.
+  // acknowledgement of a client's frame go out in one datagram with the answer to it. A batch
+  // that no room thread has started yet is served here at once: waking a sleeping thread costs
+  // more than a light batch, and on a busy machine the wake-up may wait for a processor.
   if (m_core->serving()) {
     const auto start = Clock::now();
     while (m_core->serving() && Clock::now() - start < kSpinForAnswers) {
-      if (Clock::now() - start < kHelpAfter || !m_core->Help()) std::this_thread::yield();
+      if (!m_core->Help()) std::this_thread::yield();
     }
     m_core->Pump();
   }
