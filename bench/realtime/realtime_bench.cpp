@@ -2,7 +2,8 @@
 // and the round trip of a call via the relay set against a bare ENet echo measured in the same
 // run. Client worlds are stepped on a crew of threads of their own (each world always on the
 // same thread), the bare echo's clients on a crew of the same size; the relay serves on its
-// network thread and its pool of room threads, the echo server on one thread.
+// network thread and its pool of room threads, the echo server on one thread. A run counts only
+// if the relay kept every client and frame: one that shed load would look fast.
 
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
@@ -58,11 +59,13 @@ class Crew {
     {
       std::lock_guard lock(m_mutex);
       m_job = std::move(job);
-      m_done.store(0);
+      m_done = 0;
       ++m_generation;
     }
     m_wake.notify_all();
-    while (m_done.load(std::memory_order_acquire) < size()) std::this_thread::yield();
+    // Asleep rather than spinning: the measured threads get every processor there is.
+    std::unique_lock lock(m_mutex);
+    m_finished.wait(lock, [&] { return m_done == size(); });
   }
 
  private:
@@ -78,16 +81,20 @@ class Crew {
         job = &m_job;
       }
       (*job)(i);
-      m_done.fetch_add(1, std::memory_order_release);
+      {
+        std::lock_guard lock(m_mutex);
+        ++m_done;
+      }
+      m_finished.notify_one();
     }
   }
 
   std::vector<std::thread> m_threads;
   std::mutex m_mutex;
-  std::condition_variable m_wake;
+  std::condition_variable m_wake, m_finished;
   std::function<void(int)> m_job;
   std::uint64_t m_generation = 0;
-  std::atomic<int> m_done{0};
+  int m_done = 0;
   bool m_stop = false;
 };
 
@@ -184,6 +191,9 @@ class Arena {
   }
 
   bool ready() const { return m_ready; }
+  // When the last thread saw its clients done in the last job: the time a job's answers took,
+  // without the wake-up of the thread that waits for the crew.
+  Clock::time_point finishedAt() const { return m_finishedAt; }
   int rooms() const { return static_cast<int>(m_clients.size() / 2); }
   Client& sender(int r) { return m_clients[2 * r]; }
   relay::RelayServer& server() { return *m_server; }
@@ -212,7 +222,10 @@ class Arena {
           m_clients[i].world->Step(0);
           all = all && done(static_cast<int>(i), m_clients[i]);
         }
-        if (all && !counted) counted = true, ++threadsDone;
+        if (all && !counted) {
+          counted = true;
+          if (++threadsDone == m_crew.size()) m_finishedAt = Clock::now();
+        }
         if (threadsDone.load() == m_crew.size()) return;
         if (Clock::now() > end) {
           ok = false;
@@ -228,6 +241,7 @@ class Arena {
   std::unique_ptr<relay::RelayServer> m_server;
   std::vector<Client> m_clients;
   bool m_ready = false;
+  Clock::time_point m_finishedAt{};
 };
 
 // A bare ENet echo: a server thread that sends every packet back, and `count` clients on a crew.
@@ -267,6 +281,9 @@ class BareEcho {
     if (m_server) enet_host_destroy(m_server);
   }
   bool ready() const { return m_ready; }
+  // When the last thread saw its clients done in the last job: the time a job's answers took,
+  // without the wake-up of the thread that waits for the crew.
+  Clock::time_point finishedAt() const { return m_finishedAt; }
   // Every client sends one small packet and waits for its echo.
   bool RoundTrip() {
     const std::uint8_t payload[16] = {};
@@ -311,7 +328,10 @@ class BareEcho {
           Service(m_clients[i]);
           all = all && done(m_clients[i]);
         }
-        if (all && !counted) counted = true, ++threadsDone;
+        if (all && !counted) {
+          counted = true;
+          if (++threadsDone == m_crew.size()) m_finishedAt = Clock::now();
+        }
         if (threadsDone.load() == m_crew.size()) return;
         if (Clock::now() > end) {
           ok = false;
@@ -328,6 +348,7 @@ class BareEcho {
   std::atomic<bool> m_stop{false};
   std::vector<C> m_clients;
   bool m_ready = false;
+  Clock::time_point m_finishedAt{};
 };
 
 // The relay with bare ENet clients that speak the wire themselves, driven exactly as the echo's
@@ -368,6 +389,10 @@ class WireArena {
     if (m_server) m_server->Stop();
   }
   bool ready() const { return m_ready; }
+  // When the last thread saw its clients done in the last job: the time a job's answers took,
+  // without the wake-up of the thread that waits for the crew.
+  Clock::time_point finishedAt() const { return m_finishedAt; }
+  relay::RelayServer& server() { return *m_server; }
   // A call via the relay from the first client of every room, until each has its own echo.
   bool RoundTrip() {
     return Until([](int i, C& c) { return i % 2 == 1 || c.calls >= c.expected; },
@@ -421,7 +446,10 @@ class WireArena {
           Service(m_clients[i]);
           all = all && done(static_cast<int>(i), m_clients[i]);
         }
-        if (all && !counted) counted = true, ++threadsDone;
+        if (all && !counted) {
+          counted = true;
+          if (++threadsDone == m_crew.size()) m_finishedAt = Clock::now();
+        }
         if (threadsDone.load() == m_crew.size()) return;
         if (Clock::now() > end) {
           ok = false;
@@ -436,7 +464,26 @@ class WireArena {
   std::unique_ptr<relay::RelayServer> m_server;
   std::vector<C> m_clients;
   bool m_ready = false;
+  Clock::time_point m_finishedAt{};
 };
+
+// A relay that sheds load (drops frames or clients, holds back what it buffers) would look
+// fast: a run is good only if the relay kept everything and everyone. Its stats are at most a
+// tenth of a second old, so they are read once they have caught up with the run.
+bool KeptEverything(benchmark::State& state, relay::RelayServer& server, int rooms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  const auto s = server.stats();
+  if (s.clients != static_cast<std::size_t>(2 * rooms) || s.core.droppedFrames || s.core.capRefusals ||
+      s.core.overloadedPeers || s.backlogDrops || s.helloTimeouts || s.madeWay) {
+    state.SkipWithError(("the relay shed load: " + std::to_string(s.clients) + " clients of " +
+                         std::to_string(2 * rooms) + ", " + std::to_string(s.core.droppedFrames) + " frames dropped, " +
+                         std::to_string(s.core.capRefusals) + " held back, " +
+                         std::to_string(s.core.overloadedPeers + s.backlogDrops) + " clients dropped for overload")
+                            .c_str());
+    return false;
+  }
+  return true;
+}
 
 void ReportRelay(benchmark::State& state, relay::RelayServer& server) {
   const auto s = server.stats();
@@ -468,6 +515,7 @@ void BM_RelayCallsPerSecond(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * rooms * kBatch);
   state.counters["calls_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations() * rooms * kBatch), benchmark::Counter::kIsRate);
+  if (!KeptEverything(state, arena.server(), rooms)) return;
   ReportRelay(state, arena.server());
 }
 
@@ -491,13 +539,13 @@ void BM_RoundTripAgainstBareEcho(benchmark::State& state) {
                            });
                          }))
       return state.SkipWithError("an echo went missing");
-    auto t1 = Clock::now();
+    const auto t1 = arena.finishedAt();
     // Untimed: the other player of each room hears the call too.
     if (!arena.StepUntil([](int i, Client& c) { return i % 2 == 0 || c.Hits() >= c.expected; }))
       return state.SkipWithError("a call went missing");
     auto t2 = Clock::now();
     if (!bare.RoundTrip()) return state.SkipWithError("a bare echo went missing");
-    auto t3 = Clock::now();
+    const auto t3 = bare.finishedAt();
     relayUs += std::chrono::duration<double, std::micro>(t1 - t0).count();
     bareUs += std::chrono::duration<double, std::micro>(t3 - t2).count();
   }
@@ -505,6 +553,7 @@ void BM_RoundTripAgainstBareEcho(benchmark::State& state) {
   state.counters["relay_rtt_us"] = relayUs / n;
   state.counters["bare_rtt_us"] = bareUs / n;
   state.counters["ratio"] = bareUs > 0 ? relayUs / bareUs : 0;
+  if (!KeptEverything(state, arena.server(), rooms)) return;
   ReportRelay(state, arena.server());
 }
 
@@ -518,11 +567,11 @@ void BM_RelayRoundTripWithBareClients(benchmark::State& state) {
   for (auto _ : state) {
     auto t0 = Clock::now();
     if (!arena.RoundTrip()) return state.SkipWithError("an echo went missing");
-    auto t1 = Clock::now();
+    const auto t1 = arena.finishedAt();
     if (!arena.Drain()) return state.SkipWithError("a call went missing");
     auto t2 = Clock::now();
     if (!bare.RoundTrip()) return state.SkipWithError("a bare echo went missing");
-    auto t3 = Clock::now();
+    const auto t3 = bare.finishedAt();
     relayUs += std::chrono::duration<double, std::micro>(t1 - t0).count();
     bareUs += std::chrono::duration<double, std::micro>(t3 - t2).count();
   }
@@ -530,6 +579,7 @@ void BM_RelayRoundTripWithBareClients(benchmark::State& state) {
   state.counters["relay_rtt_us"] = relayUs / n;
   state.counters["bare_rtt_us"] = bareUs / n;
   state.counters["ratio"] = bareUs > 0 ? relayUs / bareUs : 0;
+  KeptEverything(state, arena.server(), rooms);
 }
 
 BENCHMARK(BM_RelayCallsPerSecond)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,7 +3,9 @@
 // byte then the fields in little-endian order. Every transport carries these frames, the
 // in-process relay included, so all of them check input the same way. Decoding never trusts a
 // length: a truncated, oversize or malformed frame, a value of an unknown type or trailing bytes
-// give an error and no message.
+// give an error and no message. Nothing in a frame nests (a value is a bool, an int, a float or a
+// text; lists are flat and counted), so decoding has a fixed depth whatever a peer sends; the one
+// nested text a peer sends, a matchmaking filter, is parsed with a depth limit (filter.h).
 
 #include <cstdint>
 #include <optional>

@@ -404,8 +404,8 @@ void RelayServer::Round(int timeoutMs, bool refreshStats) {
     Housekeeping(now);
   }
   m_core->Pump();
-  // The rooms' answers are usually microseconds away: waiting for them here lets each
-  // acknowledgement of a client's frame go out in one datagram with the answer to it. A batch
+  // The rooms' answers are usually microseconds away: waiting for them here sends them in this
+  // round rather than after the next wake-up of this thread. A batch
   // that no room thread has started yet is served here at once: waking a sleeping thread costs
   // more than a light batch, and on a busy machine the wake-up may wait for a processor.
   if (m_core->serving()) {
