@@ -1,5 +1,7 @@
 #include "platform/realtime/relay_pool.h"
 
+#include <pthread.h>
+
 #include <chrono>
 #include <utility>
 
@@ -25,7 +27,11 @@ struct RelayPool::Worker final : RelayRoom::Output {
 
 RelayPool::RelayPool(std::size_t threads, std::function<void()> onOutput) : m_onOutput(std::move(onOutput)) {
   for (std::size_t i = 0; i < std::max<std::size_t>(threads, 1); ++i) m_workers.push_back(std::make_unique<Worker>());
-  for (auto& w : m_workers) w->thread = std::thread([this, worker = w.get()] { Run(*worker); });
+  for (auto& w : m_workers)
+    w->thread = std::thread([this, worker = w.get()] {
+      pthread_setname_np(pthread_self(), "relay-rooms");  // for top and perf
+      Run(*worker);
+    });
 }
 
 RelayPool::~RelayPool() {

@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -483,6 +484,7 @@ bool RelayServer::StartThread() {
   if (!m_host || m_thread.joinable()) return false;
   m_stop = false;
   m_thread = std::thread([this] {
+    pthread_setname_np(pthread_self(), "relay-net");  // for top and perf
     while (!m_stop.load()) Round(kLongestWaitMs, false);
   });
   return true;
