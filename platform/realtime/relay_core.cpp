@@ -161,7 +161,15 @@ void RelayCore::Post(Entry& room, std::function<void()> task) {
 
 void RelayCore::Pump() {
   if (!m_pool) return;
-  for (std::size_t w = 0; w < m_posted.size(); ++w) m_pool->Post(w, m_posted[w]);
+  std::size_t tasks = 0;
+  for (auto& posted : m_posted) tasks += posted.size();
+  const bool here = tasks > 0 && tasks <= m_options.serveHereUpTo;
+  for (std::size_t w = 0; w < m_posted.size(); ++w) {
+    if (here)
+      m_pool->RunHere(w, m_posted[w]);
+    else
+      m_pool->Post(w, m_posted[w]);
+  }
   std::vector<RelayPool::Outgoing> out;
   m_pool->TakeOutput(out);
   for (auto& o : out) {

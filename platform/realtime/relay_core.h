@@ -38,6 +38,10 @@ class RelayCore {
     std::size_t maxRooms = 100000;
     RelayRoomCaps caps;
     std::size_t workers = 0;  // threads that serve the rooms; 0: on the caller's thread
+    // With workers: a Pump that hands the rooms at most this many frames and requests serves them
+    // on the caller's thread. Waking a room's thread costs more than a few frames' work, and on a
+    // busy machine the woken thread may wait for a processor while its answers wait for it.
+    std::size_t serveHereUpTo = 32;
     // A client whose frames wait this long for its room's thread sends faster than the relay
     // serves it, and is dropped.
     std::size_t maxQueuedBytesPerPeer = 4u << 20;

@@ -64,6 +64,22 @@ void RelayPool::Post(std::size_t worker, std::vector<Task>& tasks) {
   if (wasEmpty) w.wake.notify_one();
 }
 
+void RelayPool::RunHere(std::size_t worker, std::vector<Task>& tasks) {
+  if (tasks.empty()) return;
+  Worker& w = *m_workers[worker % m_workers.size()];
+  m_inFlight.fetch_add(1, std::memory_order_acq_rel);
+  std::unique_lock lock(w.mutex);
+  for (auto& t : tasks) w.queue.push_back(std::move(t));
+  tasks.clear();
+  ++w.posts;
+  if (w.busy) {
+    // The thread goes on to the rest of its queue when its batch is done.
+    w.pending.store(true, std::memory_order_release);
+    return;
+  }
+  RunBatch(w, lock, false);
+}
+
 void RelayPool::TakeOutput(std::vector<Outgoing>& out) {
   // Cleared before taking: output published after this point signals again.
   m_signalled.store(false);
@@ -115,7 +131,8 @@ void RelayPool::RunBatch(Worker& w, std::unique_lock<std::mutex>& lock, bool sig
   // Published before it counts as answered: whoever sees nothing in flight finds the output.
   m_inFlight.fetch_sub(posts, std::memory_order_acq_rel);
   w.idle.notify_all();
-  w.wake.notify_one();  // the worker may be waiting for the helper to finish
+  // The thread may be waiting for the helper to finish; it has work only if more came meanwhile.
+  if (!w.queue.empty()) w.wake.notify_one();
   lock.unlock();
   if (signal && !m_signalled.exchange(true) && m_onOutput) m_onOutput();
 }

@@ -39,6 +39,9 @@ class RelayPool {
   RelayRoom::Output& output(std::size_t worker);
   // Hands the tasks to that thread, in order, and leaves `tasks` empty.
   void Post(std::size_t worker, std::vector<Task>& tasks);
+  // Runs the tasks here, as that thread would, after what it has queued; unless it is running a
+  // batch just now, when they join its queue. Leaves `tasks` empty.
+  void RunHere(std::size_t worker, std::vector<Task>& tasks);
   // Appends what the threads have sent since the last call, each thread's in its order.
   void TakeOutput(std::vector<Outgoing>& out);
   // Returns once every task posted before the call has run.

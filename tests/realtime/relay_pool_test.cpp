@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "platform/realtime/relay_core.h"
 
@@ -19,14 +21,17 @@ using PeerId = RelayCore::PeerId;
 // A relay core on a pool, driven frame by frame as a transport would, with what each peer heard.
 class RelayOnAPool : public ::testing::Test {
  protected:
-  void Start(std::size_t workers, std::size_t maxQueued = 4u << 20, std::function<void()> onOutput = {}) {
+  void Start(std::size_t workers, std::size_t maxQueued = 4u << 20, std::function<void()> onOutput = {},
+             std::size_t serveHereUpTo = 0) {
     RelayCore::Options options;
     options.workers = workers;
     options.onOutput = std::move(onOutput);
     options.maxQueuedBytesPerPeer = maxQueued;
+    options.serveHereUpTo = serveHereUpTo;  // by default every batch goes to the rooms' threads
     options.log = [this](engine::LogLevel, std::string_view text) {
       std::lock_guard lock(logMutex);
       lines.emplace_back(text);
+      lineThreads.push_back(std::this_thread::get_id());
     };
     core = std::make_unique<RelayCore>(
         options,
@@ -63,6 +68,7 @@ class RelayOnAPool : public ::testing::Test {
   std::vector<PeerId> dropped;
   std::mutex logMutex;
   std::vector<std::string> lines;
+  std::vector<std::thread::id> lineThreads;  // where each line was written
 };
 
 Call Note(RpcTarget target, int n) { return Call{5, target, "RpcNote", {engine::Value(n)}}; }
@@ -196,6 +202,9 @@ TEST_F(RelayOnAPool, ARoomsThreadThatIsLateIsHelpedAndTheOrderHolds) {
     std::lock_guard lock(m);
     hold = true;
   }
+  // The room's thread may signal the setup's output late, after the Settle took it: once this
+  // Pump has taken that too, the next signal, and so the hook, is sure to come.
+  core->Pump();
   Send(a, Note(RpcTarget::Others, 0));
   core->Pump();
   {
@@ -214,9 +223,44 @@ TEST_F(RelayOnAPool, ARoomsThreadThatIsLateIsHelpedAndTheOrderHolds) {
   }
   cv.notify_all();
   core->Settle();
+  // Its threads stop before the hook's state goes: a late signal would find it gone.
+  core.reset();
   const auto calls = Calls(b);
   ASSERT_EQ(calls.size(), 21u);
   for (int n = 0; n <= 20; ++n) EXPECT_EQ(calls[n], "1:" + std::to_string(n));
+}
+
+// A light round is served on the relay's own thread, answered by the time Pump returns; a
+// heavier one goes to the room's thread. Either way the room's frames keep their one order. A
+// call to a view the room does not have is logged by whoever serves the room.
+TEST_F(RelayOnAPool, ALightRoundIsServedOnTheRelaysThreadAndAHeavyOneOnThePool) {
+  Start(2, 4u << 20, {}, 4);
+  const PeerId a = 1, b = 2;
+  Greet(a), Greet(b);
+  Send(a, CreateRoom{"arena", {}, {}});
+  Send(b, JoinRoom{"arena"});
+  core->Settle();
+  const Call stray{999999, RpcTarget::Others, "RpcStray", {}};
+  auto servedBy = [&] {
+    std::lock_guard lock(logMutex);
+    for (std::size_t i = lines.size(); i-- > 0;)
+      if (lines[i].find("RpcStray") != std::string::npos) return lineThreads[i];
+    return std::thread::id{};
+  };
+  for (int n = 0; n < 3; ++n) Send(a, Note(RpcTarget::Others, n));
+  Send(a, stray);
+  core->Pump();
+  EXPECT_EQ(Calls(b).size(), 3u) << "answered within the Pump";
+  EXPECT_EQ(servedBy(), std::this_thread::get_id());
+  for (int n = 3; n < 23; ++n) Send(a, Note(RpcTarget::Others, n));
+  Send(a, stray);
+  core->Settle();
+  const std::thread::id heavy = servedBy();
+  EXPECT_NE(heavy, std::thread::id{});
+  EXPECT_NE(heavy, std::this_thread::get_id());
+  const auto calls = Calls(b);
+  ASSERT_EQ(calls.size(), 23u);
+  for (int n = 0; n < 23; ++n) EXPECT_EQ(calls[n], "1:" + std::to_string(n));
 }
 
 }  // namespace

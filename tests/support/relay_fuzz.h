@@ -250,6 +250,9 @@ class ClientFrames {
     realtime::RelayCore::Options options;
     options.seed = seed;
     options.workers = workers;
+    // Some rounds below (a pump every 16 frames) go to the rooms' threads, the lighter ones are
+    // served on the caller's.
+    options.serveHereUpTo = 8;
     // Low, so that the caps are reached often and their paths are fuzzed too.
     options.caps.objects = 6;
     options.caps.objectsPerPlayer = 4;
