@@ -102,6 +102,7 @@ class Crew {
 // the relay's side, the echo's clients on the other; the same number on both sides. The rooms'
 // second players have as many threads of their own.
 int TimedThreads(int clients) { return std::min(clients, 4); }
+constexpr auto kDonePace = std::chrono::microseconds(50);
 // Connection slots of both servers: the relay's default, or what the rooms need. ENet walks
 // every slot each time it is serviced, so both must have the same.
 std::size_t Slots(int clients) { return std::max<std::size_t>(1024, clients + 64); }
@@ -227,6 +228,9 @@ class Arena {
           if (++threadsDone == m_crew.size()) m_finishedAt = Clock::now();
         }
         if (threadsDone.load() == m_crew.size()) return;
+        // Done, a thread goes on servicing its clients at a gentler pace, leaving the processors
+        // to the threads whose clients still wait.
+        if (counted) std::this_thread::sleep_for(kDonePace);
         if (Clock::now() > end) {
           ok = false;
           return;
@@ -333,6 +337,9 @@ class BareEcho {
           if (++threadsDone == m_crew.size()) m_finishedAt = Clock::now();
         }
         if (threadsDone.load() == m_crew.size()) return;
+        // Done, a thread goes on servicing its clients at a gentler pace, leaving the processors
+        // to the threads whose clients still wait.
+        if (counted) std::this_thread::sleep_for(kDonePace);
         if (Clock::now() > end) {
           ok = false;
           return;
@@ -451,6 +458,9 @@ class WireArena {
           if (++threadsDone == m_crew.size()) m_finishedAt = Clock::now();
         }
         if (threadsDone.load() == m_crew.size()) return;
+        // Done, a thread goes on servicing its clients at a gentler pace, leaving the processors
+        // to the threads whose clients still wait.
+        if (counted) std::this_thread::sleep_for(kDonePace);
         if (Clock::now() > end) {
           ok = false;
           return;
