@@ -1,5 +1,7 @@
 #include "battle/meter/action_points_handler.h"
 
+#include <algorithm>
+
 #include "battle/fsm/match_fsm.h"
 #include "platform/engine/world.h"
 #include "platform/tween/tween.h"
@@ -56,6 +58,14 @@ void ActionPointsHandler::SetActionPointsFraction(float fraction) {
 void ActionPointsHandler::AddAP(int ap) {
   SetActionPointsFraction(static_cast<float>(ap) / 10.f + m_actionPoints);
   FlashAPUsage();
+}
+
+void ActionPointsHandler::ReserveAP(int ap) {
+  if (ap > 0) m_reservedAP += ap;
+}
+
+void ActionPointsHandler::ReleaseAP(int ap) {
+  if (ap > 0) m_reservedAP = std::max(0, m_reservedAP - ap);
 }
 
 void ActionPointsHandler::AddAPFreq(float freq) { SetActionPointsFraction(m_actionPoints + freq); }
