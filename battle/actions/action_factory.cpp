@@ -1,17 +1,21 @@
 #include "battle/actions/action_factory.h"
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "battle/actions/action_condition.h"
 #include "battle/actions/action_damage.h"
+#include "battle/actions/action_deck.h"
+#include "battle/actions/action_equipment.h"
 #include "battle/actions/action_handler.h"
 #include "battle/actions/action_remove_condition.h"
+#include "battle/actions/action_slot.h"
 #include "battle/actions/content_reader.h"
 #include "battle/grid/slot.h"
+#include "battle/hand/deck_manager.h"
 #include "battle/heroes/hero_model.h"
+#include "battle/meter/action_points_handler.h"
 #include "platform/engine/log.h"
 
 namespace battle {
@@ -21,13 +25,10 @@ using Need = ContentReader::Need;
 
 namespace {
 
-constexpr const char* kLaterKinds[] = {"ActionDeck", "ActionEquipment", "ActionSlot"};
-
-// One parsed action: how to add it to an object at a given place in the chain, or nothing for
-// a kind that is known but not built yet.
+// One parsed action: how to add it to an object at a given place in the chain.
 struct ParsedAction {
   std::string kind;
-  std::function<void(engine::GameObject&, int order)> add;  // empty for a later kind
+  std::function<void(engine::GameObject&, int order)> add;
 };
 
 void ReadBase(ContentReader& r, const Json& j, BaseAction& a) {
@@ -100,7 +101,33 @@ std::optional<ParsedAction> ParseAction(const Json& j, int index, std::string* w
       r.Enum(j, "teamTarget", a->teamTarget, Need::Required);
       r.Float(j, "delayBetweenConditions", a->delayBetweenConditions, Need::Optional, 0.f);
       parsed.add = Adder(a);
-    } else if (std::find(std::begin(kLaterKinds), std::end(kLaterKinds), kind) == std::end(kLaterKinds)) {
+    } else if (kind == "ActionDeck") {
+      auto a = std::make_shared<ActionDeck>();
+      ReadBase(r, j, *a);
+      r.Enum(j, "type", a->type, Need::Required);
+      r.Float(j, "value", a->value, Need::Required);
+      r.Int(j, "cardID", a->cardID, Need::Optional, -1);
+      parsed.add = Adder(a);
+    } else if (kind == "ActionEquipment") {
+      auto a = std::make_shared<ActionEquipment>();
+      ReadBase(r, j, *a);
+      r.TextList(j, "equipment", a->equipment, Need::Required);
+      if (r.ok() && a->equipment.empty()) r.Fail("its \"equipment\" names no item");
+      r.Enum(j, "targetType", a->targetType, Need::Required);
+      r.Enum(j, "teamTarget", a->teamTarget, Need::Required);
+      r.Float(j, "delayBetweenEquipments", a->delayBetweenEquipments, Need::Optional, 0.f);
+      r.Bool(j, "destroyWhenDone", a->destroyWhenDone, Need::Optional);
+      r.EnumList(j, "specialRequirement", a->specialRequirement, Need::Optional);
+      parsed.add = Adder(a);
+    } else if (kind == "ActionSlot") {
+      auto a = std::make_shared<ActionSlot>();
+      ReadBase(r, j, *a);
+      r.Enum(j, "type", a->type, Need::Required);
+      r.Enum(j, "direction", a->direction, Need::Required);
+      r.Enum(j, "targetType", a->targetType, Need::Optional);
+      r.Enum(j, "teamTarget", a->teamTarget, Need::Optional);
+      parsed.add = Adder(a);
+    } else {
       r.Fail("its kind \"" + kind + "\" is no action kind");
     }
   }
@@ -167,10 +194,6 @@ bool BuildActions(engine::GameObject& object, const Json& handler, const Json& a
     auto parsed = ParseAction(actions[i], static_cast<int>(i), &why);
     if (!parsed) {
       engine::Log::Error(what + ": " + why + "; the action is left out");
-      all = false;
-    } else if (!parsed->add) {
-      engine::Log::Warning(what + ": action " + std::to_string(i) + " is an " + parsed->kind +
-                           ", which this version does not build yet; it is left out");
       all = false;
     } else {
       parsed->add(object, added++);

@@ -12,15 +12,13 @@ namespace battle {
 
 // Adds the handler and the actions to `object`. An action of a kind this build does not know, or
 // one whose values are malformed, is logged (naming `what`) and left out; returns whether every
-// action was added. The kinds of the deck, equipment and slot actions are known and left out with
-// a warning of their own until they are built. The actions are numbered in the order they are
-// added, so one left out never breaks the chain of the others.
+// action was added. The actions are numbered in the order they are added, so one left out never
+// breaks the chain of the others.
 bool BuildActions(engine::GameObject& object, const backend::Json& handler, const backend::Json& actions,
                   const std::string& what);
 
 // Whether a description is sound as content: a handler object and a list of actions of known
 // kinds with well-formed values, each at the order of its place. The first fault goes to `why`.
-// The kinds not yet built count as sound: they are left out when the chain is built.
 bool CheckActions(const backend::Json& handler, const backend::Json& actions, std::string* why);
 
 }  // namespace battle

@@ -48,6 +48,20 @@ class ContentReader {
     if (!e) return Unfit(key, "a member name");
     out = *e;
   }
+  // A list of member names of the enumeration.
+  template <class E>
+  void EnumList(const backend::Json& j, std::string_view key, std::vector<E>& out, Need need) {
+    const backend::Json* v = Find(j, key, need);
+    if (!v) return;
+    if (!v->is_array()) return Unfit(key, "a list of member names");
+    std::vector<E> list;
+    for (const backend::Json& entry : *v) {
+      std::optional<E> e = entry.is_string() ? EnumFromName<E>(entry.get<std::string>()) : std::nullopt;
+      if (!e) return Unfit(key, "a list of member names");
+      list.push_back(*e);
+    }
+    out = std::move(list);
+  }
   // The object or list under `key`, or null (with a problem when it is required or of the wrong kind).
   const backend::Json* Object(const backend::Json& j, std::string_view key, Need need);
   const backend::Json* List(const backend::Json& j, std::string_view key, Need need);

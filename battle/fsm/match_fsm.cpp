@@ -178,58 +178,40 @@ engine::Routine MatchFSM::Dispatcher() {
   }
 }
 
-engine::Routine MatchFSM::NormalClock() {
-  timer = static_cast<float>(NormalModeDuration);
+engine::Routine MatchFSM::NormalClock() { return RunClock(Clock::Normal); }
+engine::Routine MatchFSM::OvertimeClock() { return RunClock(Clock::Overtime); }
+engine::Routine MatchFSM::DuelClock() { return RunClock(Clock::Duel); }
+
+// The three clocks tick alike; they differ in their length, in what their start sends, in what
+// their end does (the normal phase moves on to overtime, the others report the timeout), and in
+// that only the duel's own clock does not hand over to a duel.
+engine::Routine MatchFSM::RunClock(Clock clock) {
+  timer = static_cast<float>(clock == Clock::Normal     ? NormalModeDuration
+                             : clock == Clock::Overtime ? FastModeDuration
+                                                        : DuelDuration);
+  if (clock == Clock::Overtime) {
+    engine::Log::Info("Starting FAST MODE!");
+    if (!SendAsMaster("SetOvertimeText", realtime::RpcTarget::AllBufferedViaServer)) co_return;
+  } else if (clock == Clock::Duel) {
+    if (!SendAsMaster("SetDuelText", realtime::RpcTarget::AllBufferedViaServer)) co_return;
+  }
   while (true) {
     if (timer <= 0) {
-      engine::Log::Info("Normal Mode FINISHED");
-      if (m_state != FSMState::Fast && m_state != FSMState::EndMatch) SetState(FSMState::Fast);
+      if (clock == Clock::Normal) {
+        engine::Log::Info("Normal Mode FINISHED");
+        if (m_state != FSMState::Fast && m_state != FSMState::EndMatch) SetState(FSMState::Fast);
+      } else if (m_state != FSMState::EndMatch) {
+        SendAsMaster("RPCOnTimeout", realtime::RpcTarget::AllViaServer);
+      }
       co_return;
     }
     timer -= 1;
     if (!Master()) co_return;
     SendTime(timer);
-    if (m_state == FSMState::Duel) {
+    if (clock != Clock::Duel && m_state == FSMState::Duel) {
       StartClock("DuelClock", DuelClock());
       co_return;
     }
-    if (m_state == FSMState::EndMatch) co_return;
-    co_await engine::WaitForSeconds(1.f);
-  }
-}
-
-engine::Routine MatchFSM::OvertimeClock() {
-  timer = static_cast<float>(FastModeDuration);
-  engine::Log::Info("Starting FAST MODE!");
-  if (!SendAsMaster("SetOvertimeText", realtime::RpcTarget::AllBufferedViaServer)) co_return;
-  while (true) {
-    if (timer <= 0) {
-      if (m_state != FSMState::EndMatch) SendAsMaster("RPCOnTimeout", realtime::RpcTarget::AllViaServer);
-      co_return;
-    }
-    timer -= 1;
-    if (!Master()) co_return;
-    SendTime(timer);
-    if (m_state == FSMState::Duel) {
-      StartClock("DuelClock", DuelClock());
-      co_return;
-    }
-    if (m_state == FSMState::EndMatch) co_return;
-    co_await engine::WaitForSeconds(1.f);
-  }
-}
-
-engine::Routine MatchFSM::DuelClock() {
-  timer = static_cast<float>(DuelDuration);
-  if (!SendAsMaster("SetDuelText", realtime::RpcTarget::AllBufferedViaServer)) co_return;
-  while (true) {
-    if (timer <= 0) {
-      if (m_state != FSMState::EndMatch) SendAsMaster("RPCOnTimeout", realtime::RpcTarget::AllViaServer);
-      co_return;
-    }
-    timer -= 1;
-    if (!Master()) co_return;
-    SendTime(timer);
     if (m_state == FSMState::EndMatch) co_return;
     co_await engine::WaitForSeconds(1.f);
   }

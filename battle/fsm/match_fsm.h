@@ -59,6 +59,8 @@ class MatchFSM : public realtime::NetworkBehaviour {
   engine::Routine NormalClock();
   engine::Routine OvertimeClock();
   engine::Routine DuelClock();
+  enum class Clock { Normal, Overtime, Duel };
+  engine::Routine RunClock(Clock clock);
 
   FSMState m_state = FSMState::CheckOponent;
 };

@@ -4,18 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include "app/zunt/composition_root.h"
 #include "battle/effects/battle_effects_handler.h"
 #include "battle/effects/battle_text_handler.h"
 #include "battle/grid/slot.h"
 #include "battle/grid/target_manager.h"
-#include "platform/engine/engine.h"
-#include "platform/ui/ui.h"
-#include "platform/window/window.h"
-#include "tests/support/world_fixture.h"
-#include "tests/window/xvfb.h"
+#include "tests/window/game_window_fixture.h"
 
 namespace windowtest {
 namespace {
@@ -23,56 +16,10 @@ namespace {
 using window::Image;
 using window::Pixel;
 
-class BattleWindow : public ::testing::Test {
+class BattleWindow : public GameWindowTest {
  protected:
-  void SetUp() override {
-    std::string why;
-    if (!xvfb_.Start(&why)) GTEST_SKIP() << "No X server for the window tests: " << why;
-    world_ = std::make_unique<engine::World>(testsupport::TestSettings(dir_.path(), "battle"));
-    win_ = OpenTestWindow(*world_, &why);
-    ASSERT_TRUE(win_) << why;
-    engine::World::Scope scope(*world_);
-    zunt::Options options;
-    options.splashSeconds = 0.2f;
-    options.print = [this](const std::string& line) { lines_.push_back(line); };
-    game_ = std::make_unique<zunt::CompositionRoot>(options);
-    ASSERT_TRUE(game_->Install());
-  }
-  void TearDown() override {
-    game_.reset();
-    win_.reset();
-    world_.reset();
-    xvfb_.Stop();
-  }
+  BattleWindow() : GameWindowTest("battle") {}
 
-  void Frame() {
-    win_->PumpEvents();
-    world_->Step();
-  }
-  bool FrameUntil(const std::function<bool()>& done, int frames = 3000) {
-    for (int i = 0; i < frames; ++i) {
-      {
-        engine::World::Scope scope(*world_);
-        if (done()) return true;
-      }
-      Frame();
-    }
-    return false;
-  }
-  std::string Scene() {
-    engine::World::Scope scope(*world_);
-    return engine::SceneManager::GetActiveScene().name();
-  }
-  void ClickOn(const char* name) {
-    engine::Vector2 screen;
-    {
-      engine::World::Scope scope(*world_);
-      engine::GameObject* go = engine::GameObject::Find(name);
-      ASSERT_NE(go, nullptr) << name;
-      screen = ui::Camera::ScreenCenterOf(*go);
-    }
-    ASSERT_TRUE(PushClick(*win_, screen)) << SDL_GetError();
-  }
   static Pixel At(const Image& img, engine::Vector2 screen) {
     return img.At(static_cast<int>(screen.x), img.height - 1 - static_cast<int>(screen.y));
   }
@@ -81,13 +28,6 @@ class BattleWindow : public ::testing::Test {
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got (" << int(p.r) << "," << int(p.g) << "," << int(p.b) << ")";
   }
-
-  Xvfb xvfb_;
-  testsupport::TempDir dir_;
-  std::unique_ptr<engine::World> world_;
-  std::unique_ptr<window::Window> win_;
-  std::unique_ptr<zunt::CompositionRoot> game_;
-  std::vector<std::string> lines_;
 };
 
 TEST_F(BattleWindow, TheArenaButtonLeadsToTheBoardWhichDrawsItsSlotsMeterAndClockAndItsExitLeadsBack) {

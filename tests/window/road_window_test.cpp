@@ -3,79 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include "platform/engine/engine.h"
-#include "platform/ui/ui.h"
-#include "platform/window/window.h"
-#include "app/zunt/composition_root.h"
 #include "startup/scenes.h"
-#include "tests/support/world_fixture.h"
-#include "tests/window/xvfb.h"
+#include "tests/window/game_window_fixture.h"
 
 namespace windowtest {
 namespace {
 
 using window::Image;
 
-class RoadWindowTest : public ::testing::Test {
+class RoadWindowTest : public GameWindowTest {
  protected:
-  void SetUp() override {
-    std::string why;
-    if (!xvfb_.Start(&why)) GTEST_SKIP() << "No X server for the window tests: " << why;
-    world_ = std::make_unique<engine::World>(testsupport::TestSettings(dir_.path(), "road"));
-    win_ = OpenTestWindow(*world_, &why);
-    ASSERT_TRUE(win_) << why;
-    engine::World::Scope scope(*world_);
-    zunt::Options options;
-    options.splashSeconds = 0.2f;
-    options.print = [this](const std::string& line) { lines_.push_back(line); };
-    game_ = std::make_unique<zunt::CompositionRoot>(options);
-    ASSERT_TRUE(game_->Install());
-  }
-  void TearDown() override {
-    game_.reset();
-    win_.reset();
-    world_.reset();
-    xvfb_.Stop();
-  }
-
-  void Frame() {
-    win_->PumpEvents();
-    world_->Step();
-  }
-  bool FrameUntil(const std::function<bool()>& done, int frames = 3000) {
-    for (int i = 0; i < frames; ++i) {
-      {
-        engine::World::Scope scope(*world_);
-        if (done()) return true;
-      }
-      Frame();
-    }
-    return false;
-  }
-  std::string Scene() {
-    engine::World::Scope scope(*world_);
-    return engine::SceneManager::GetActiveScene().name();
-  }
-  // A click as the window system delivers it, at the screen point where the object is drawn.
-  void ClickOn(const char* name) {
-    engine::Vector2 screen;
-    {
-      engine::World::Scope scope(*world_);
-      engine::GameObject* go = engine::GameObject::Find(name);
-      ASSERT_NE(go, nullptr) << name;
-      screen = ui::Camera::ScreenCenterOf(*go);
-    }
-    ASSERT_TRUE(PushClick(*win_, screen)) << SDL_GetError();
-  }
-
-  Xvfb xvfb_;
-  testsupport::TempDir dir_;
-  std::unique_ptr<engine::World> world_;
-  std::unique_ptr<window::Window> win_;
-  std::unique_ptr<zunt::CompositionRoot> game_;
-  std::vector<std::string> lines_;
+  RoadWindowTest() : GameWindowTest("road") {}
 };
 
 TEST_F(RoadWindowTest, TheRoadIsDrawnFromTheLoadingSceneToTheMainScreenWhereAClickRoutes) {
