@@ -39,6 +39,20 @@ class HandTest : public BattleTest {
  protected:
   static constexpr int kStill = 901;
 
+  // A card file of the content, to change and register as a card of the test's own.
+  static backend::Json ContentCard(int cardId) {
+    auto card = backend::ReadJsonFile(BattleContentFolder() + "/cards/card_" + std::to_string(cardId) + ".json");
+    EXPECT_TRUE(card) << "no card " << cardId << " in the content";
+    return card ? *card : backend::Json::object();
+  }
+  // A card every client made after this call registers besides the content's.
+  void AddCard(const backend::Json& card) {
+    const auto path = std::filesystem::path(extraContent_.path()) / "cards" /
+                      ("card_" + std::to_string(card.at("cardID").get<int>()) + ".json");
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << card.dump(2);
+  }
+
   // One client outside a room, as a battle against the computer runs, with six still heroes on
   // each side (the computer's with isHuman false) and the hand dealt.
   BattleClient& Solo() {
