@@ -11,6 +11,7 @@
 #include "battle/heroes/hero_model.h"
 #include "battle/meter/action_points_handler.h"
 #include "battle/widgets/action_card_visual.h"
+#include "foundation/ui_utils/ui_utils.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/tween/tween.h"
@@ -24,10 +25,6 @@ namespace {
 constexpr float kReturnSeconds = 0.2f;
 constexpr float kFadeSeconds = 0.4f;
 constexpr float kFadeScale = 1.6f;
-
-engine::Color Times(engine::Color base, engine::Color tint) {
-  return {base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a};
-}
 
 bool Alive(const Slot* slot) {
   const HeroModel* hero = slot ? slot->heroModel() : nullptr;
@@ -62,8 +59,6 @@ void CardViewController::Setup() {
     goVisual = copy.handle();
     if (auto* visual = copy.GetComponent<ActionCardVisual>()) visual->SetVisuals(*card, true, 0);
     cardVisualSprite = copy.GetComponent<ui::Sprite>();
-    for (ui::Sprite* sprite : copy.GetComponentsInChildren<ui::Sprite>(true))
-      m_faceSprites.emplace_back(engine::Handle<ui::Sprite>(sprite), sprite->color());
   } else {
     engine::Log::Error("The card " + std::to_string(card->CardID()) + " has no face template; it shows nothing");
   }
@@ -115,10 +110,10 @@ void CardViewController::CheckAPCost(int apValue) {
 void CardViewController::OnAPChanged() { CheckAPCost(-1); }
 
 void CardViewController::Tint(bool grey) {
-  // Colours do not pass down the face's tree, so every sprite of the face is tinted on its own,
-  // from the colour it was made with.
-  for (auto& [sprite, base] : m_faceSprites)
-    if (ui::Sprite* s = sprite.Get()) s->SetColor(grey ? Times(base, kUnaffordableTint) : base);
+  // Colours do not pass down the face's tree: the root sprite and every sprite under it take the
+  // tint, so the whole face greys.
+  if (engine::GameObject* face = goVisual.Get())
+    Util::UIUtils::SetSpritesColor(*face, grey ? Util::UIUtils::kGrayColor : engine::Color{1, 1, 1, 1});
 }
 
 void CardViewController::APCostChanged() {

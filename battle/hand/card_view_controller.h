@@ -4,8 +4,6 @@
 // the hand, the possible targets lit, release over a slot, the cost and target checked, the chain
 // started. The card pays when its chain has ended, then fades and goes.
 
-#include <vector>
-
 #include "platform/engine/asset_ref.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
@@ -21,9 +19,7 @@ class Slot;
 
 class CardViewController : public ui::DragDropItem {
  public:
-  // The tint of a card the meter cannot pay, and the colours of a cost above and below the
-  // card's default.
-  static constexpr engine::Color kUnaffordableTint{0.5f, 0.5f, 0.5f, 1.f};
+  // The colours of a cost above and below the card's default.
   static constexpr engine::Color kRaisedCostColor{0.95f, 0.22f, 0.18f, 1.f};
   static constexpr engine::Color kLoweredCostColor{0.25f, 0.55f, 1.f, 1.f};
 
@@ -78,6 +74,4 @@ class CardViewController : public ui::DragDropItem {
   bool m_fading = false;
   // What this card holds back on the meter until it pays.
   int m_reserved = 0;
-  // The face's sprites with their own colours, so the grey tint can be taken off again.
-  std::vector<std::pair<engine::Handle<ui::Sprite>, engine::Color>> m_faceSprites;
 };
