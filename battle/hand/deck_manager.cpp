@@ -18,6 +18,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
+#include "platform/ui/collider.h"
 #include "platform/ui/event_delegate.h"
 #include "platform/ui/localization.h"
 #include "platform/ui/tweener.h"
@@ -431,6 +432,9 @@ void DeckManager::CheckCardPool(int index) {
       return;
     }
     face->SetVisuals(*card, true, 0);
+    // Shown over the board, it only shows: a card the player drops there still finds the slot
+    // below, and its information button stays shut.
+    for (auto* collider : copy.GetComponentsInChildren<ui::BoxCollider>(true)) collider->SetEnabled(false);
     cardsPool[at] = face;
   }
   // Anchored to its parent, a face would stay pinned where it was shown; it takes the size the
