@@ -80,8 +80,10 @@ void CardViewController::Setup() {
     if (ActionPointsHandler* meter = apHandler.Get()) CheckAPCost(meter->currentAPValue);
   }
 
-  for (const auto& effect : card->visualEffects)
-    if (engine::GameObject* e = effect.Get()) BattleEffectsHandler::PreloadEffect(e->name());
+  // A copy made outside a battle (a screen showing the card) has no effects to get ready.
+  if (engine::Object::FindObjectOfType<BattleEffectsHandler>())
+    for (const auto& effect : card->visualEffects)
+      if (engine::GameObject* e = effect.Get()) BattleEffectsHandler::PreloadEffect(e->name());
 }
 
 void CardViewController::OnDestroy() {
