@@ -2,9 +2,10 @@
 // Battle clients in one process: one world each on virtual time, with the battle's templates
 // registered from the content as the game registers them, the "Gameplay" scene built and, for
 // two, one room on an in-process relay with latency (the first client creates it and is the
-// master). Each client plays as `account_` (player_account.h). Test heroes (PlainHero, AddHero) join the content's. Helpers spawn one side's six
-// heroes as the battle participant does (human heroes on their own client, or the computer's with
-// isHuman false on the master), step every world in turn and read a hero on each client.
+// master). Each client plays as `account_` (player_account.h). Test heroes (PlainHero, AddHero)
+// join the content's. Helpers spawn one side's six heroes as the battle participant does (human
+// heroes on their own client, or the computer's with isHuman false on the master), step every
+// world in turn and read a hero on each client.
 //
 //   class MyTest : public battletest::BattleTest {};
 //   TEST_F(MyTest, ...) {
