@@ -56,7 +56,9 @@ void ActionPointsHandler::SetActionPointsFraction(float fraction) {
 }
 
 void ActionPointsHandler::AddAP(int ap) {
-  SetActionPointsFraction(static_cast<float>(ap) / 10.f + m_actionPoints);
+  // Summed in points, then made a fraction: adding a tenth of the change to the fraction loses
+  // the last bit, and 5 points less 4 would show and count as 0.
+  SetActionPointsFraction((m_actionPoints * 10.f + static_cast<float>(ap)) / 10.f);
   FlashAPUsage();
 }
 

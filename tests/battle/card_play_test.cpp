@@ -276,5 +276,38 @@ TEST_F(CardPlay, AComputerOpponentsEnemyCardSelectsInThePlayersGrid) {
   });
 }
 
+struct PayCase {
+  std::string what;
+  float points;
+  int cost;
+  int shown;  // the whole points after the card paid
+  friend void PrintTo(const PayCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class Payment : public CardPlay, public ::testing::WithParamInterface<PayCase> {};
+
+// The meter pays in whole points: what is left is what a tap or the next card can use.
+TEST_P(Payment, LeavesTheWholePointsThatRemain) {
+  backend::Json card = ContentCard(kStrike);
+  card["cardID"] = 93;
+  card["model"]["defaultApCost"] = GetParam().cost;
+  AddCard(card);
+  account_.deck = std::vector<int>(9, 93);
+  BattleClient& c = Solo();
+  SetPoints(c, GetParam().points);
+  DragToSlot(c, 0, 2, 0);
+  StepSeconds(1);
+  ASSERT_EQ(Deck(c).UsedCardsIds().size(), 1u);
+  EXPECT_EQ(Meter(c).currentAPValue, GetParam().shown);
+  EXPECT_EQ(c([] { return ActionPointsHandler::instance()->apLabel->text(); }), std::to_string(GetParam().shown));
+  EXPECT_GE(c([] { return ActionPointsHandler::instance()->AvailableAP(); }), static_cast<float>(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Payment,
+                         ::testing::Values(PayCase{"4 of 5", 5.f, 4, 1}, PayCase{"3 of 6", 6.f, 3, 3},
+                                           PayCase{"7 of 10", 10.f, 7, 3}, PayCase{"4 of 4", 4.f, 4, 0},
+                                           PayCase{"1 of 9", 9.f, 1, 8}),
+                         testsupport::PrintedName());
+
 }  // namespace
 }  // namespace battletest
