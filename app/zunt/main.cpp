@@ -178,6 +178,9 @@ int main(int argc, char** argv) {
   settings.name = "zunt";
   // Fast runs step a virtual clock: every frame is one frame step of game and real time.
   settings.realTime = !options.fast;
+  // A scripted run is repeatable: the game's random follows the seed too (0 would mean "from the
+  // clock", hence the shift).
+  if (options.autoplaySeed >= 0) settings.seed = static_cast<std::uint64_t>(options.autoplaySeed) + 1;
   settings.dataPath = options.dataDir;
   engine::World world(settings);
   {
