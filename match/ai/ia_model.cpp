@@ -1,0 +1,3 @@
+#include "match/ai/ia_model.h"
+
+void IAModel::Awake() {}
