@@ -18,6 +18,8 @@
 #include "battle/heroes/hero_spawn.h"
 #include "battle/meter/action_points_handler.h"
 #include "battle/widgets/card_templates.h"
+#include "match/participant/guild_player.h"
+#include "match/table/table_controller.h"
 #include "foundation/ui_utils/perlin_shake.h"
 #include "platform/engine/engine.h"
 #include "platform/realtime/network_view.h"
@@ -339,6 +341,8 @@ void RegisterBattle(const std::string& contentFolder) {
   battle::RegisterEquipmentTemplates(contentFolder);
   battle::RegisterHeroViewTemplate();
   battle::RegisterCardWidgetTemplates();
+  RegisterGuildPlayerTemplate();
+  TableController::ListenToDurableReplies();
   engine::SceneManager::RegisterScene(SceneLoader::sceneGameplay, [](engine::Scene&) { BuildGameplay(); });
 }
 
