@@ -127,8 +127,10 @@ void TableController::AddPlayer(GuildPlayer* player, int tableSlot) {
   }
   seat = player;
   (seatOne ? m_player1 : m_player2) = player->UserID;
-  if (seatOne && player->IsHuman) return;
-  if (m_started) return;
+  // The match starts once both sides sit. This client's own participant normally sits first
+  // (its announcement runs here at once), so the opponent's seating starts it; should the
+  // opponent's announcement come first, the own one starts it.
+  if (!T1Player || !T2Player || m_started) return;
   m_started = true;
   if (gameMode == GameMode::SINGLE_PLAYER_CUSTOM_MATCH)
     CustomStart();
@@ -148,9 +150,9 @@ void TableController::CancelMatch() {
 GuildPlayer* TableController::GetEnemyPlayer(bool isHuman) { return isHuman ? T1Player.Get() : T2Player.Get(); }
 
 void TableController::RankedStart() {
-  GuildPlayer* own = T1Player && T1Player->OwnedHere() ? T1Player.Get() : T2Player.Get();
-  if (own) own->SetHeroes();
-  if (IAOpponent && T2Player && T2Player.Get() != own) T2Player->SetHeroes();
+  // Seat 1 is always this client's own participant.
+  if (GuildPlayer* own = T1Player.Get()) own->SetHeroes();
+  if (IAOpponent && T2Player) T2Player->SetHeroes();
   if (!scenarios.empty()) {
     for (auto& background : scenarios)
       if (background) background->SetActive(false);
