@@ -381,3 +381,70 @@ TEST_F(TableOnTwoClients, TheTrackEndedClaimsNoReward) {
 
 }  // namespace
 }  // namespace matchtest
+
+namespace matchtest {
+namespace {
+
+// ---- the computer opponent's seat --------------------------------------------------------------
+
+class TableAgainstTheComputer : public TableTest {};
+
+TEST_F(TableAgainstTheComputer, ItsParticipantSitsAtSeatTwoStartsAtOnceAndIsReportedAsIAPlayer) {
+  AddClient("master");
+  Prepare(master(), {"user-master", Heroes(901)});
+  master()([] {
+    realtime::Network::SetAutoJoinLobby(true);
+    ASSERT_TRUE(realtime::Network::ConnectUsingSettings("34.ZUNT"));
+  });
+  ASSERT_TRUE(StepUntil([&] { return master()([] { return realtime::Network::insideLobby(); }); }, 30));
+  master()([] {
+    realtime::RoomOptions options;
+    options.maxPlayers = 1;
+    ASSERT_TRUE(realtime::Network::CreateRoom("", options));
+  });
+  ASSERT_TRUE(StepUntil([&] { return master()([] { return realtime::Network::inRoom(); }); }, 30));
+  Join(master());
+  master()([&] {
+    auto& opponent = engine::GameObject::Create("Opponent");
+    IAModel& model = opponent.AddComponent<IAModel>();
+    model.configuration = {IAModel::IATeam{Faction::PURPLE, Heroes(911), {}}};
+    model.playerName = {"Computer"};
+    model.randomConfiguration = 0;
+    model.heroTeam.clear();
+    for (int id : Heroes(911)) model.heroTeam.push_back(::Hero{id});
+    model.IAHeroLevel = 4;
+    GuildPlayer* computer = realtime::Network::Instantiate(GuildPlayer::kTemplate)->GetComponent<GuildPlayer>();
+    computer->SetupAsIA(&model);
+    computer->OnlinePlayerAllocation(2);
+    TableController* table = TableController::Find();
+    EXPECT_TRUE(table->IAOpponent);
+    EXPECT_TRUE(table->MatchStarted());
+    EXPECT_EQ(table->T2Player.Get(), computer);
+    EXPECT_EQ(computer->UserID, "IA Player");
+    EXPECT_EQ(computer->playerName, "Computer");
+    EXPECT_EQ(computer->faction, Faction::PURPLE);
+    EXPECT_FALSE(realtime::Network::room()->isOpen());
+  });
+  ASSERT_TRUE(StepUntil([&] { return Living(master(), 1) == 6 && Living(master(), 2) == 6; }, 5));
+  master()([] {
+    for (Slot* slot : TargetManager::GetEnemies()) {
+      EXPECT_FALSE(slot->heroModel()->isHuman);
+      EXPECT_EQ(slot->heroModel()->Level(), 4);
+    }
+  });
+  // The computer's heroes are this client's to kill.
+  master()([] {
+    for (Slot* slot : TargetManager::GetEnemies())
+      slot->heroModel()->GetComponent<HeroController>()->DamageHp(100000, false, false, EffectType::NORMAL);
+  });
+  ASSERT_TRUE(StepUntil([&] { return Table(master()).MatchEnded(); }, 5));
+  StepSeconds(TableController::kPanelDelay + 1);
+  EXPECT_EQ(Table(master()).Outcome(), BattleResult::Victory);
+  const auto reports = Service(master()).Sent("SEND_BATTLE_RESULT");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0]["attributes"].value("player_2", ""), "IA Player");
+  EXPECT_EQ(Service(master()).Sent("COLLECT_BATTLE_REWARD").size(), 1u);
+}
+
+}  // namespace
+}  // namespace matchtest
