@@ -25,6 +25,8 @@
 #include "battle/widgets/card_templates.h"
 #include "foundation/ui_utils/perlin_shake.h"
 #include "match/gameplay/hand_layout.h"
+#include "match/participant/guild_player.h"
+#include "match/table/table_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/realtime/network_view.h"
 #include "platform/ui/ui.h"
@@ -354,6 +356,8 @@ void RegisterBattle(const std::string& contentFolder) {
   battle::RegisterHeroViewTemplate();
   battle::RegisterCardWidgetTemplates();
   RegisterHandTemplates();
+  RegisterGuildPlayerTemplate();
+  TableController::ListenToDurableReplies();
   engine::SceneManager::RegisterScene(SceneLoader::sceneGameplay, [](engine::Scene&) { BuildGameplay(); });
 }
 

@@ -24,6 +24,8 @@ class GuildPlayer : public realtime::NetworkBehaviour {
   static constexpr const char* kComputerUserId = "IA Player";
   static constexpr int kMinRanking = 1;
   static constexpr int kMaxRanking = 50;
+  // The hero id of a team place that holds no hero: no hero spawns there.
+  static constexpr int kNoHero = -1;
 
   std::string UserID;
   std::vector<Hero> heroList;
@@ -50,10 +52,26 @@ class GuildPlayer : public realtime::NetworkBehaviour {
   void SetHeroList(const std::vector<Hero>* overrideList);
   void InstantiateHeroes();
 
+  // Whether this client created the participant's object (a computer's, too): its network view
+  // is owned here, or it has none, being a local copy outside a room.
+  bool OwnedHere() const;
+  // True once this participant's heroes were spawned here.
+  bool HeroesSpawned() const { return m_spawned; }
+
   void Awake() override;
   void OnNetworkInstantiate(const realtime::MessageInfo& info) override;
 
   static void DeclareMethods(engine::MethodTable& m);
+
+ private:
+  // The wire forms: the faction travels as its number, and only the participant's owner speaks
+  // for it.
+  void OnAllocatePlayer(int tableSlot, const std::string& name, int faction, const std::string& userID, int ranking);
+  void OnRpcSetHeroes();
+  bool FromOwner(std::string_view message) const;
+  TableController* Table();
+
+  bool m_spawned = false;
 };
 
 namespace match {

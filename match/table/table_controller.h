@@ -5,8 +5,12 @@
 // ranked result (the master only) and collects the next win reward after a victory. Each client
 // ends a match once.
 
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "battle/definitions/enums.h"
+#include "platform/backend/request.h"
 #include "platform/engine/animation.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
@@ -48,6 +52,11 @@ class TableController : public realtime::NetworkBehaviour {
   void SetIsEventMatch(bool value) { m_isEventMatch = value; }
   // True once this client has ended its match (one panel, one credit).
   bool MatchEnded() const { return m_ended; }
+  // How the match ended as this client sees it (its own side's victory, defeat or draw); none
+  // while it runs.
+  std::optional<BattleResult> Outcome() const { return m_outcome; }
+  // True once both seats are filled and the match was started here.
+  bool MatchStarted() const { return m_started; }
 
   // A participant owned by another client is never seated at seat 1, whatever seat it announces.
   void AddPlayer(GuildPlayer* player, int tableSlot);
@@ -63,6 +72,19 @@ class TableController : public realtime::NetworkBehaviour {
   void OnPlayerConnected(const realtime::Player& player) override;
   void OnPlayerDisconnected(const realtime::Player& player) override;
   void OnMasterClientSwitched(const realtime::Player& newMaster) override;
+  void OnDestroy() override;
+
+  // The requests the table sends (exposed so what they carry can be checked without sending).
+  // Both are durable: a result or a claim made offline goes out when the backend returns.
+  static backend::EventRequest BattleResultRequest(const std::string& player1, BattleResult result,
+                                                   const std::string& player2, const std::vector<int>& usedCards);
+  static backend::EventRequest BattleRewardRequest();
+  // The replies' handling; also for replies to requests re-sent after a restart.
+  static bool OnBattleResultReply(const backend::Reply& reply, int previousRank);
+  static bool OnBattleRewardReply(const backend::Reply& reply);
+  // Hands the durable replies whose sender is gone (re-sent after a restart) to the handlers
+  // above; once per world.
+  static void ListenToDurableReplies();
 
  private:
   void RankedStart();
@@ -73,8 +95,22 @@ class TableController : public realtime::NetworkBehaviour {
   engine::Routine MoveCamera();
   void SendBattleResult(BattleResult result);
   void GiveRewards();
+  // Binds the grids, the state machine and their events, once.
+  void Wire();
+  // Whether this client reports the match's result: not in the tutorial, not in an event match.
+  bool Reports() const;
+  void Finish(BattleResult outcome);
+  FSMState State() const;
 
   bool m_isEventMatch = false;
   bool m_ended = false;
   int m_previousRank = 0;
+  bool m_wired = false;
+  bool m_started = false;
+  std::optional<BattleResult> m_outcome;
+  // A result this client owes the service once it is the master: the master left before
+  // handing its role over.
+  std::optional<BattleResult> m_unreported;
+  // Who sat at each seat: the opponent's participant is destroyed when it leaves the room.
+  std::string m_player1, m_player2;
 };
