@@ -19,6 +19,7 @@
 #include "battle/meter/action_points_handler.h"
 #include "battle/widgets/card_templates.h"
 #include "foundation/ui_utils/perlin_shake.h"
+#include "match/gameplay/arena_layout.h"
 #include "platform/engine/engine.h"
 #include "platform/realtime/network_view.h"
 #include "platform/ui/ui.h"
@@ -331,6 +332,7 @@ void BuildGameplay() {
   scene.Expose("BattleTexts", textObject);
   scene.Expose("Clock", clock);
   scene.Expose("ExitButton", exit);
+  BuildArena();
 }
 
 void RegisterBattle(const std::string& contentFolder) {
