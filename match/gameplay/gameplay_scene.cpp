@@ -24,6 +24,7 @@
 #include "battle/skill/faction_skill_controller.h"
 #include "battle/widgets/card_templates.h"
 #include "foundation/ui_utils/perlin_shake.h"
+#include "match/gameplay/arena_layout.h"
 #include "match/gameplay/hand_layout.h"
 #include "match/participant/guild_player.h"
 #include "match/table/table_controller.h"
@@ -347,6 +348,7 @@ void BuildGameplay() {
   scene.Expose("DeckManager", deckObject);
   scene.Expose("FactionSkill", skill.gameObject());
   scene.Expose("ExitButton", exit);
+  BuildArena();
 }
 
 void RegisterBattle(const std::string& contentFolder) {

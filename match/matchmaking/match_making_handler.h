@@ -21,4 +21,6 @@ class MatchMakingHandler : public engine::Component {
   void OnDisable() override;
   void Start() override;
   void Update() override;
+
+  static void DeclareMethods(engine::MethodTable& m);
 };

@@ -57,6 +57,8 @@ class SimpleMatchMaker : public realtime::NetworkBehaviour {
 
   // The badge a rank shows: clamp(floor(rank / 5), 0, 10).
   static int BadgeForRank(int rank);
+  // The ranked fallback's computer opponent for a player's rank.
+  static const char* TemplateForRank(int rank);
 
   void JoinRoom();
   void Disconnect();
@@ -82,16 +84,22 @@ class SimpleMatchMaker : public realtime::NetworkBehaviour {
 
  private:
   void CreateLocalParticipant();
+  void InstantiateOpponent(const std::string& name);
   void ShowConnectionWarning();
+  void OnSearchStopped();
+  void HidePopup();
   void HandleLeftRoom();
+  static std::string SearchText();
   engine::Routine ConnectionWait();
   engine::Routine TextRotation();
   engine::Routine OpponentCountdown();
   engine::Routine ConnectionCheck();
   engine::Routine ClosePanel();
-  engine::Routine ShowPanel();
 
   bool m_isWatchingAds = false;
   bool m_isJoiningRoom = false;
-  engine::EventId m_preMatchId = 0, m_startId = 0;
+  // The opponent was found (a second player or the pre-match, whichever came first).
+  bool m_screenClosed = false;
+  bool m_leavingUnwantedRoom = false;
+  engine::EventId m_preMatchId = 0, m_startId = 0, m_searchStoppedId = 0;
 };

@@ -42,6 +42,9 @@ class EmojiHandler : public realtime::NetworkBehaviour {
   void Start() override;
 
   static void DeclareMethods(engine::MethodTable& m);
+
+ private:
+  bool Known(int i) const;
 };
 
 namespace match {

@@ -15,6 +15,7 @@
 #include "platform/ui/sprite.h"
 #include "platform/ui/widget.h"
 
+class GuildPlayer;
 class MatchFSM;
 class TableController;
 
@@ -38,10 +39,15 @@ class PreMatchPanel : public engine::Component {
   void SetPlayers();
   void SetBannersAnimation(ui::Widget* widget, bool isRightSide, bool isStart);
 
-  void Awake() override;
+  void Start() override;
   void OnDestroy() override;
+
+  static void DeclareMethods(engine::MethodTable& m);
 
  private:
   engine::Routine Banners();
+  void ShowPlayer(const GuildPlayer& player, ui::Label* name, ui::Sprite* icon, ui::Sprite* tint, bool isLocal);
+  // The event's banner in an event match, else the opponent's.
+  ui::Widget* RightBanner() const;
   engine::EventId m_preMatchId = 0, m_startId = 0;
 };

@@ -64,6 +64,15 @@ class VictoryShowdown : public engine::Component {
   static void DeclareMethods(engine::MethodTable& m);
 
  private:
+  // Credits `baseGold` raised by the level bonus and bursts the coins towards `coinsTarget[target]`.
+  void PayGold(int baseGold, std::size_t target);
+  int EventScore() const;
+  void ShowBanner(const engine::Handle<engine::GameObject>& banner, const char* whenFaded);
+  void HideBanner(const engine::Handle<engine::GameObject>& banner);
   engine::Routine CoinBurst(int amount, engine::Handle<engine::GameObject> target);
   engine::Routine AdButtonPulse();
+
+  bool m_opened = false;
+  bool m_videoWatched = false;
+  bool m_closed = false;
 };

@@ -107,6 +107,40 @@ TEST_F(RoomsAndConnections, ATakenRoomNameFailsTheCreation) {
   b([] { EXPECT_TRUE(Network::insideLobby()); });
 }
 
+// A lobby is joined from outside a room only: asked from inside one, the client refuses with an
+// error and stays where it is, online and in an offline room alike.
+TEST_F(RoomsAndConnections, JoiningALobbyInsideARoomIsRefusedWithALoggedError) {
+  for (const bool offline : {false, true}) {
+    SCOPED_TRACE(offline ? "offline" : "relay");
+    Peer& a = AddPeer(offline ? "offline" : "online");
+    if (offline) {
+      a([] {
+        Network::SetOfflineMode(true);
+        Network::SetAutoJoinLobby(true);
+        Network::ConnectUsingSettings("34.ZUNT");
+      });
+      ASSERT_TRUE(StepUntil([&] { return a([] { return Network::insideLobby(); }); }));
+    } else {
+      Connect(a);
+    }
+    Create(a, "room");
+    a.journal.clear();
+    a([] {
+      engine::LogCapture log;
+      EXPECT_FALSE(Network::JoinLobby(realtime::TypedLobby("rankedLobby", realtime::LobbyType::SqlLobby)));
+      EXPECT_FALSE(Network::JoinLobby());
+      EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot join a lobby while"));
+    });
+    StepAll(10);
+    EXPECT_TRUE(a.Lines("joined lobby").empty());
+    a([] {
+      EXPECT_TRUE(Network::inRoom());
+      EXPECT_NE(Network::lobby().name, "rankedLobby");
+    });
+  }
+}
+
 TEST_F(RoomsAndConnections, AFullOrClosedRoomRefusesJoiners) {
   Peer &a = AddPeer("a"), &b = AddPeer("b"), &c = AddPeer("c");
   Connect(a), Connect(b), Connect(c);
