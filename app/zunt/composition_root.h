@@ -48,7 +48,7 @@ struct Options {
   std::uint16_t relayPort = 0;
   realtime::InProcessRelay* inProcessRelay = nullptr;
 
-  // The road leads to a demonstration battle against a computer side (see battle_demo.h).
+  // The road leads straight to the arena, which fights the computer at once (see battle_demo.h).
   bool battleDemo = false;
   // A scripted player (match/autoplay) with this seed plays battles; none when empty.
   std::optional<std::uint32_t> autoplaySeed;

@@ -48,7 +48,7 @@ void PrintHelp() {
       "  --data-dir DIR      keep the player's data in DIR (default: $XDG_DATA_HOME/zunt)\n"
       "  --backend HOST:PORT use the backend of a zunt-server instead of the one in the game\n"
       "  --relay HOST:PORT   play online through a zunt-server's relay (default: offline rooms)\n"
-      "  --battle-demo       go straight to a battle of the player's heroes against a computer side\n"
+      "  --battle-demo       go straight to the arena and fight (the computer comes when nobody else does)\n"
       "  --autoplay SEED     a scripted player fights battles against the computer, seeded by SEED\n"
       "  --fast              step frames as fast as the machine allows (game and real time advance\n"
       "                      by the frame step), so a whole match takes seconds\n"
