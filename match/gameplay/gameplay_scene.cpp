@@ -19,6 +19,7 @@
 #include "battle/meter/action_points_handler.h"
 #include "battle/widgets/card_templates.h"
 #include "foundation/ui_utils/perlin_shake.h"
+#include "match/ai/opponent_templates.h"
 #include "platform/engine/engine.h"
 #include "platform/realtime/network_view.h"
 #include "platform/ui/ui.h"
@@ -339,6 +340,7 @@ void RegisterBattle(const std::string& contentFolder) {
   battle::RegisterEquipmentTemplates(contentFolder);
   battle::RegisterHeroViewTemplate();
   battle::RegisterCardWidgetTemplates();
+  RegisterOpponentTemplates(contentFolder);
   engine::SceneManager::RegisterScene(SceneLoader::sceneGameplay, [](engine::Scene&) { BuildGameplay(); });
 }
 
