@@ -5,6 +5,7 @@
 
 #include "battle/fsm/match_fsm.h"
 #include "battle/meter/action_points_handler.h"
+#include "platform/realtime/network_view.h"
 #include "tests/match/ia_fixture.h"
 #include "tests/support/param_names.h"
 
@@ -341,6 +342,93 @@ TEST_F(ComputerOpponentTest, TheCardSetupStateDrawsAndStoresTheCardCheck) {
   EXPECT_EQ(ia_->state(), IAState::CHECKING_CARD_AP);
   EXPECT_TRUE(ia_->nextCardToUse);
   EXPECT_EQ(ia_->nextCardManaCost, 4);
+}
+
+// ---- the match's start and end -------------------------------------------------------------
+
+// Two card templates of the test's own, with a model and a controller each.
+void RegisterCards() {
+  for (int id : {501, 502}) {
+    engine::Resources::Register("Cards/Card" + std::to_string(id), [id](engine::GameObject& root) {
+      auto& card = root.AddComponent<CardModel>();
+      card.cardID = id;
+      card.m_apCost = id - 499;
+      root.AddComponent<CardViewController>();
+    });
+  }
+}
+
+class ComputerMatch : public ComputerOpponentTest {
+ protected:
+  void SetUp() override {
+    ComputerOpponentTest::SetUp();
+    RegisterCards();
+    auto& anchors = engine::GameObject::Create("Cards", &model_->gameObject());
+    for (int i = 0; i < 2; ++i) model_->cardSlots.emplace_back(engine::GameObject::Create("CardSlot" + std::to_string(i), &anchors));
+    IAModel::IATeam& team = model_->configuration.emplace_back();
+    for (int id : {501, 502}) team.deck.emplace_back(engine::Resources::Load("Cards/Card" + std::to_string(id)));
+    ia_->equipmentModifier = {"Barkskin"};
+    ia_->minDelay = ia_->maxDelay = 0.5f;
+    auto& fsmObject = engine::GameObject::Create("MatchFSM");
+    fsmObject.AddComponent<realtime::NetworkView>();
+    fsm_ = &fsmObject.AddComponent<MatchFSM>();
+    ia_->SetEnabled(true);
+    Step(1);
+    // The start computed the levels from the player's (empty) data; the test's own instead.
+    model_->IACardLevel = 7;
+  }
+  MatchFSM* fsm_ = nullptr;
+};
+
+TEST_F(ComputerMatch, TheMatchStartFitsTheItemsAndDealsTheWholeDeck) {
+  EXPECT_EQ(ia_->state(), IAState::CHECKING_NEXT_ACTION) << "idle until the match starts";
+  fsm_->onStartMatch.Raise();
+  EXPECT_EQ(ia_->state(), IAState::CHECKING_CARD_AP);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(Computer(i).equipments.size(), 1u) << "computer hero " << i;
+    EXPECT_TRUE(Player(i).equipments.empty()) << "player hero " << i;
+  }
+  ASSERT_EQ(ia_->cards.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    CardViewController* card = ia_->cards[i].Get();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->model.Get(), card->GetComponent<CardModel>());
+    EXPECT_FALSE(card->model->isHuman);
+    EXPECT_EQ(card->model->level, 7);
+    EXPECT_EQ(card->model->CardID(), 501 + static_cast<int>(i));
+    EXPECT_EQ(card->transform().parent(), model_->cardSlots[i]->transform().parent());
+  }
+  EXPECT_TRUE(ia_->deckSet);
+  ASSERT_TRUE(ia_->nextCardToUse);
+  EXPECT_EQ(ia_->nextCardManaCost, ia_->nextCardToUse->model->apCost());
+
+  // Later draws only pick: the deck is dealt once.
+  ia_->DrawAndInstantiateCards();
+  EXPECT_EQ(ia_->cards.size(), 2u);
+}
+
+TEST_F(ComputerMatch, TheTickRunsTheCurrentStatesRoutineAndTheMatchEndIdlesIt) {
+  Run(1);
+  EXPECT_EQ(ia_->state(), IAState::CHECKING_NEXT_ACTION) << "ticking idly before the match";
+  fsm_->onStartMatch.Raise();
+  ia_->APValue = 0;
+  // Nothing is affordable and nobody needs moving: one state per tick, round the cycle.
+  std::vector<IAState> states = {ia_->state()};
+  for (int frame = 0; frame < 120; ++frame) {
+    Step(1);
+    if (ia_->state() != states.back()) states.push_back(ia_->state());
+  }
+  EXPECT_EQ(states, (std::vector<IAState>{IAState::CHECKING_CARD_AP, IAState::CHECKING_FRONT_ROW_TARGETS,
+                                          IAState::CHECKING_HERO_CONDITIONS, IAState::CHECKING_CARD_AP,
+                                          IAState::CHECKING_FRONT_ROW_TARGETS}));
+  fsm_->onEndMatch.Raise();
+  EXPECT_EQ(ia_->state(), IAState::GAME_ENDED);
+  Run(3);
+  EXPECT_EQ(ia_->state(), IAState::GAME_ENDED);
+}
+
+TEST_F(ComputerMatch, ItParksItselfFarFromTheCamera) {
+  EXPECT_EQ(ia_->transform().position(), (engine::Vector3{10000, 10000, 0}));
 }
 
 }  // namespace
