@@ -427,7 +427,9 @@ TEST_F(ComputerMatch, TheTickRunsTheCurrentStatesRoutineAndTheMatchEndIdlesIt) {
   EXPECT_EQ(ia_->state(), IAState::GAME_ENDED);
 }
 
-TEST_F(ComputerMatch, ItParksItselfFarFromTheCamera) {
+TEST_F(ComputerMatch, ItsStartLogsTheLevelsAndParksItFarFromTheCamera) {
+  // A player without heroes or cards averages 0, and an easy opponent adds nothing.
+  EXPECT_TRUE(Logged(engine::LogLevel::Info, "IA LEVEL: 0 0"));
   EXPECT_EQ(ia_->transform().position(), (engine::Vector3{10000, 10000, 0}));
 }
 
