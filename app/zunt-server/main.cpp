@@ -2,7 +2,9 @@
 // backend's database in the data folder. Runs until interrupted (SIGINT or SIGTERM).
 
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +15,9 @@
 #include <string_view>
 
 #include "server/backend/http_server.h"
-#include "server/relay/relay_server.h"
 #include "server/backend/service.h"
+#include "server/relay/relay_options.h"
+#include "server/relay/relay_server.h"
 
 namespace {
 
@@ -24,6 +27,13 @@ struct Options {
   std::string dataDir;
   std::string contentDir = server::DefaultContentFolder();
   std::string storeKeyFile;
+  bool startFresh = false;
+  bool adStandIn = false;
+  relay::RelayServer::Options relay = [] {
+    relay::RelayServer::Options o;
+    o.reportIntervalMs = 60000;
+    return o;
+  }();
 };
 
 void PrintHelp() {
@@ -35,7 +45,15 @@ void PrintHelp() {
       "  --content-dir DIR       read the game's content from DIR\n"
       "  --store-key-file FILE   the key the store signs receipts with\n"
       "                          (default: $ZUNT_STORE_RECEIPT_KEY; without one, purchases are refused)\n"
-      "  --help                  show this text");
+      "  --fresh                 when the database is damaged or emptied, move it aside and start\n"
+      "                          an empty one (without this the server refuses to start)\n"
+      "  --ad-stand-in           stand in for the ad network: take the game's own notice of a\n"
+      "                          finished rewarded view (for local play only: anywhere else players\n"
+      "                          could claim views no network saw); real networks post signed\n"
+      "                          notices to /ad-notice with the key in $ZUNT_AD_NOTICE_KEY\n"
+      "  --help                  show this text\n"
+      "relay settings:");
+  std::fputs(relay::OptionsHelp(), stdout);
 }
 
 bool ParsePort(const char* text, int& out) {
@@ -77,9 +95,25 @@ bool ParseArguments(int argc, char** argv, Options& out, bool& help) {
     } else if (arg == "--content-dir") {
       if (!(v = value("--content-dir"))) return false;
       out.contentDir = v;
+    } else if (arg == "--fresh") {
+      out.startFresh = true;
+    } else if (arg == "--ad-stand-in") {
+      out.adStandIn = true;
     } else if (arg == "--store-key-file") {
       if (!(v = value("--store-key-file"))) return false;
       out.storeKeyFile = v;
+    } else if (arg.starts_with("--relay-")) {
+      if (!(v = value(argv[i]))) return false;
+      std::string error;
+      const auto result = relay::ApplyOption(arg, v, out.relay, &error);
+      if (result == relay::OptionResult::BadValue) {
+        std::fprintf(stderr, "zunt-server: %s\n", error.c_str());
+        return false;
+      }
+      if (result == relay::OptionResult::NotARelayOption) {
+        std::fprintf(stderr, "zunt-server: unknown option '%s' (see --help)\n", argv[i - 1]);
+        return false;
+      }
     } else {
       std::fprintf(stderr, "zunt-server: unknown option '%s' (see --help)\n", argv[i]);
       return false;
@@ -107,7 +141,10 @@ std::unique_ptr<BackendHandle> StartBackend(const Options& options) {
   server::ServiceOptions so;
   so.databasePath = (std::filesystem::path(options.dataDir) / "backend.sqlite").string();
   so.contentFolder = options.contentDir;
+  so.startFresh = options.startFresh;
+  so.adStandIn = options.adStandIn;
   so.log = [](engine::LogLevel level, std::string_view text) {
+    // Called from the server's threads at once: one line is one call.
     static constexpr const char* kPrefix[] = {"", "[warning] ", "[error] ", "[exception] "};
     std::fprintf(stderr, "zunt-server: %s%.*s\n", kPrefix[static_cast<int>(level)], static_cast<int>(text.size()),
                  text.data());
@@ -131,7 +168,21 @@ std::unique_ptr<BackendHandle> StartBackend(const Options& options) {
     std::fprintf(stderr, "zunt-server: the backend cannot start: %s\n", error.c_str());
     return nullptr;
   }
-  handle->http = server::BackendHttpServer::Start(handle->service, options.backendPort, &error);
+  server::HttpServerSettings http;
+  http.log = so.log;
+  // Every connection is a descriptor: as many as the process may open, less a margin for the
+  // database, the relay and the logs.
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
+    if (files.rlim_cur < files.rlim_max) {
+      files.rlim_cur = files.rlim_max;
+      ::setrlimit(RLIMIT_NOFILE, &files);
+      ::getrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur > 256)
+      http.maxConnections = std::min<std::size_t>(http.maxConnections, static_cast<std::size_t>(files.rlim_cur) - 128);
+  }
+  handle->http = server::BackendHttpServer::Start(handle->service, options.backendPort, &error, http);
   if (!handle->http) {
     std::fprintf(stderr, "zunt-server: %s\n", error.c_str());
     return nullptr;
@@ -160,7 +211,12 @@ int main(int argc, char** argv) {
   auto backend = StartBackend(options);
   if (!backend) return 1;
   std::printf("zunt-server: backend on 127.0.0.1:%d\n", backend->port());
-  relay::RelayServer relayServer;
+  options.relay.core.log = [](engine::LogLevel level, std::string_view text) {
+    static constexpr const char* kPrefix[] = {"", "[warning] ", "[error] ", "[exception] "};
+    std::fprintf(stderr, "zunt-server: %s%.*s\n", kPrefix[static_cast<int>(level)], static_cast<int>(text.size()),
+                 text.data());
+  };
+  relay::RelayServer relayServer(options.relay);
   if (options.relayPort >= 0) {
     if (!relayServer.Start(static_cast<std::uint16_t>(options.relayPort)) || !relayServer.StartThread()) {
       std::fprintf(stderr, "zunt-server: the relay cannot listen on 127.0.0.1:%d\n", options.relayPort);
