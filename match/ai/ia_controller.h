@@ -5,6 +5,7 @@
 // Each state's routine is started by the state's name.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/asset_ref.h"
@@ -36,6 +37,8 @@ enum class IAState {
 
 // The state's name, which is also its routine's.
 const char* IAStateName(IAState state);
+// The difficulty's member name, as the opponents' content files spell it.
+const char* IADifficultyName(IADifficulty difficulty);
 
 class IAController : public engine::Component {
  public:
@@ -64,12 +67,24 @@ class IAController : public engine::Component {
   void InternalSetState(IAState state) { SetState(state); }
   float respondeDelay() const;
 
-  // The levels from the player's rounded-down averages, by difficulty, clamped.
+  struct Levels {
+    int hero = 0;
+    int card = 0;
+  };
+  // The levels for the player's hero-team and deck averages: each rounded down, raised by the
+  // difficulty's random bonus (none, 1 or 2, 2 or 3), then a hero level below 0 becomes 1, a card
+  // level below 0 becomes 0, and either above 30 becomes 30.
+  static Levels LevelsFor(IADifficulty difficulty, float heroTeamAverage, float deckAverage);
+  // The levels from the local player's averages, onto the model.
   void ComputeLevels();
   void StartIA();
   void EndIA();
   void AddAP();
   void DrawAndInstantiateCards();
+
+  // Starts the routine named like a state (the tick does so for the current state); false for
+  // a name that is none.
+  bool StartStateRoutine(std::string_view name);
 
   // ---- the state routines, started by name
   engine::Routine CHECKING_NEXT_ACTION();
@@ -87,7 +102,10 @@ class IAController : public engine::Component {
  private:
   engine::Routine Act();
   void PickNextCard();
+  // One realignment step of the front-row check at the walk's slot; true when the walk goes on.
+  bool RealignFrontRow();
 
   IAState m_state = IAState::CHECKING_NEXT_ACTION;
+  engine::Handle<MatchFSM> m_matchFSM;
   engine::EventId m_apId = 0, m_startId = 0, m_endId = 0;
 };

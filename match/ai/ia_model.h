@@ -28,6 +28,9 @@ class IAModel : public engine::Component {
   std::vector<std::string> playerName;
   int randomConfiguration = 0;
 
+  // The team drawn on creation, or null when none is configured.
+  const IATeam* ChosenTeam() const;
+
   // Draws the team and builds heroTeam from it.
   void Awake() override;
 };

@@ -21,6 +21,13 @@ const char* OpponentForRank(int rank);
 
 // Registers every opponent template found in `contentFolder`/opponents; a malformed file is
 // logged and registers nothing. Returns the names registered.
+//
+// The card templates a deck names ("Cards/Card{id}") are looked up when the opponent's template
+// is first loaded, so the definitions may be registered after this; a card that is not
+// registered by then is left out of the deck, with a logged error.
 std::vector<std::string> RegisterOpponentTemplates(const std::string& contentFolder);
+
+// The name of a card anchor of an opponent's template, under its "Cards" child.
+std::string CardSlotName(int index);
 
 }  // namespace match

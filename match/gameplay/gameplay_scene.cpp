@@ -24,6 +24,7 @@
 #include "battle/skill/faction_skill_controller.h"
 #include "battle/widgets/card_templates.h"
 #include "foundation/ui_utils/perlin_shake.h"
+#include "match/ai/opponent_templates.h"
 #include "match/gameplay/arena_layout.h"
 #include "match/gameplay/hand_layout.h"
 #include "match/participant/guild_player.h"
@@ -357,6 +358,7 @@ void RegisterBattle(const std::string& contentFolder) {
   battle::RegisterEquipmentTemplates(contentFolder);
   battle::RegisterHeroViewTemplate();
   battle::RegisterCardWidgetTemplates();
+  RegisterOpponentTemplates(contentFolder);
   RegisterHandTemplates();
   RegisterGuildPlayerTemplate();
   TableController::ListenToDurableReplies();
