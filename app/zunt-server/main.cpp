@@ -191,7 +191,13 @@ int main(int argc, char** argv) {
   auto backend = StartBackend(options);
   if (!backend) return 1;
   std::printf("zunt-server: backend on 127.0.0.1:%d\n", backend->port());
-  relay::RelayServer relayServer;
+  // The relay tells the service which two accounts met in a room, so a battle's report can be
+  // mirrored to the opponent; the service outlives the relay, which stops first.
+  relay::RelayServer::Options relayOptions;
+  relayOptions.core.onTwoPlayers = [service = backend->service](const std::string& first, const std::string& second) {
+    service->RecordRoom(first, second);
+  };
+  relay::RelayServer relayServer(relayOptions);
   if (options.relayPort >= 0) {
     if (!relayServer.Start(static_cast<std::uint16_t>(options.relayPort)) || !relayServer.StartThread()) {
       std::fprintf(stderr, "zunt-server: the relay cannot listen on 127.0.0.1:%d\n", options.relayPort);

@@ -277,6 +277,8 @@ void RelayCore::Join(Peer& peer, Room& room, bool created) {
   for (auto& b : room.buffer) SendBytes(peer.id, b.frame);
   for (auto& m : room.members)
     if (m.peer != peer.id) Send(m.peer, wire::PlayerJoined{{peer.actor, peer.nickName}});
+  if (room.members.size() == 2 && m_options.onTwoPlayers)
+    m_options.onTwoPlayers(room.members[0].nickName, room.members[1].nickName);
 }
 
 void RelayCore::Leave(Peer& peer, bool tellLeaver) {
