@@ -13,6 +13,10 @@ class CardModel;
 
 class ActionCard : public Card {
  public:
+  // The border of a tile whose copies count toward an upgrade, and of one whose do not.
+  static constexpr engine::Color kCopiesBorder = engine::Color::White();
+  static constexpr engine::Color kNoCopiesBorder{0.5f, 0.5f, 0.5f, 1.f};
+
   engine::AssetRef<engine::GameObject> cardVisual;  // the face template
   engine::Handle<ui::Sprite> cardAmountIcon;
   engine::Handle<ui::Sprite> borderSprite;
@@ -23,8 +27,12 @@ class ActionCard : public Card {
   // The face, created from `cardVisual` under `cardContainer` on first use.
   ActionCardVisual* CardVisual();
   void SetVisuals(CardModel& cardModel);
+  // Reads the player's copies and stored level of the card shown: the progress once more than
+  // the four kept copies are owned, the copies icon and border, then the face (only its level
+  // with `isLevelUpdate`).
   void UpdateVisuals(bool isLevelUpdate);
   void ToggleCardInteraction(bool colliderActive, bool iconActive);
+  // The toolkit's click on the tile: the face offers its information button.
   void OnClick();
 
   void Awake() override;

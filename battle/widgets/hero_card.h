@@ -15,6 +15,8 @@ class HeroCard : public Card {
   engine::Handle<HeroStats> CurrentHeroStats;
 
   void SetVisuals(HeroStats& stats, bool isOwned);
+  // The base from the player's level of the hero and hero experience against what the next level
+  // needs; then the face (only its level with `isLevelUpdate`).
   void UpdateVisuals(bool isLevelUpdate, bool isOwned);
   // The face, created from `heroCardVisual` under `cardContainer` on first use.
   HeroCardVisual* GetHeroCardVisual();

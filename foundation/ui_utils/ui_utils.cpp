@@ -14,12 +14,14 @@ void UIUtils::SetButtonState(ui::Button& button, bool state) {
   button.SetDefaultColor(c);
 }
 
+void UIUtils::SetSpritesColor(engine::GameObject& root, engine::Color tint) {
+  for (auto* sprite : root.GetComponentsInChildren<ui::Sprite>(true)) sprite->SetColor(tint);
+}
+
 void UIUtils::SetButtonChildrenStates(ui::Button& button, bool state, bool setGrayColor) {
-  const engine::Color tint = state ? button.defaultColor()
-                             : setGrayColor ? engine::Color{0.5f, 0.5f, 0.5f, 1.f}
-                                            : button.disabledColor;
+  const engine::Color tint = state ? button.defaultColor() : setGrayColor ? kGrayColor : button.disabledColor;
   button.SetIsEnabled(state);
-  for (auto* sprite : button.gameObject().GetComponentsInChildren<ui::Sprite>(true)) sprite->SetColor(tint);
+  SetSpritesColor(button.gameObject(), tint);
   for (auto* label : button.gameObject().GetComponentsInChildren<ui::Label>(true)) {
     engine::Color c = label->color();
     c.a = state ? 1.f : 0.75f;

@@ -2,6 +2,11 @@
 // Small static helpers of the interface: the enabled and disabled look of buttons, and the smooth
 // noise behind the camera shake.
 
+#include "platform/engine/math.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 namespace ui {
 class Button;
 }  // namespace ui
@@ -10,6 +15,11 @@ namespace Util {
 
 class UIUtils {
  public:
+  // The grey of disabled buttons and of things the player does not own yet.
+  static constexpr engine::Color kGrayColor{0.5f, 0.5f, 0.5f, 1.f};
+
+  // Every sprite on `root` and below, hidden ones included, takes `tint`.
+  static void SetSpritesColor(engine::GameObject& root, engine::Color tint);
   // Opaque white default and hover colours when `state` is true, else white at alpha 0.3.
   static void SetButtonState(ui::Button& button, bool state);
   // Enables or disables the button and tints it: every sprite on it and below gets the default

@@ -17,6 +17,7 @@
 #include "battle/heroes/hero_controller.h"
 #include "battle/heroes/hero_spawn.h"
 #include "battle/meter/action_points_handler.h"
+#include "battle/widgets/card_templates.h"
 #include "foundation/ui_utils/perlin_shake.h"
 #include "platform/engine/engine.h"
 #include "platform/realtime/network_view.h"
@@ -337,6 +338,7 @@ void RegisterBattle(const std::string& contentFolder) {
   battle::RegisterConditionTemplates(contentFolder);
   battle::RegisterEquipmentTemplates(contentFolder);
   battle::RegisterHeroViewTemplate();
+  battle::RegisterCardWidgetTemplates();
   engine::SceneManager::RegisterScene(SceneLoader::sceneGameplay, [](engine::Scene&) { BuildGameplay(); });
 }
 
