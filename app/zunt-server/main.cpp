@@ -2,7 +2,9 @@
 // backend's database in the data folder. Runs until interrupted (SIGINT or SIGTERM).
 
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,8 @@ struct Options {
   std::string dataDir;
   std::string contentDir = server::DefaultContentFolder();
   std::string storeKeyFile;
+  bool startFresh = false;
+  bool adStandIn = false;
 };
 
 void PrintHelp() {
@@ -35,6 +39,12 @@ void PrintHelp() {
       "  --content-dir DIR       read the game's content from DIR\n"
       "  --store-key-file FILE   the key the store signs receipts with\n"
       "                          (default: $ZUNT_STORE_RECEIPT_KEY; without one, purchases are refused)\n"
+      "  --fresh                 when the database is damaged or emptied, move it aside and start\n"
+      "                          an empty one (without this the server refuses to start)\n"
+      "  --ad-stand-in           stand in for the ad network: take the game's own notice of a\n"
+      "                          finished rewarded view (for local play only: anywhere else players\n"
+      "                          could claim views no network saw); real networks post signed\n"
+      "                          notices to /ad-notice with the key in $ZUNT_AD_NOTICE_KEY\n"
       "  --help                  show this text");
 }
 
@@ -77,6 +87,10 @@ bool ParseArguments(int argc, char** argv, Options& out, bool& help) {
     } else if (arg == "--content-dir") {
       if (!(v = value("--content-dir"))) return false;
       out.contentDir = v;
+    } else if (arg == "--fresh") {
+      out.startFresh = true;
+    } else if (arg == "--ad-stand-in") {
+      out.adStandIn = true;
     } else if (arg == "--store-key-file") {
       if (!(v = value("--store-key-file"))) return false;
       out.storeKeyFile = v;
@@ -107,7 +121,10 @@ std::unique_ptr<BackendHandle> StartBackend(const Options& options) {
   server::ServiceOptions so;
   so.databasePath = (std::filesystem::path(options.dataDir) / "backend.sqlite").string();
   so.contentFolder = options.contentDir;
+  so.startFresh = options.startFresh;
+  so.adStandIn = options.adStandIn;
   so.log = [](engine::LogLevel level, std::string_view text) {
+    // Called from the server's threads at once: one line is one call.
     static constexpr const char* kPrefix[] = {"", "[warning] ", "[error] ", "[exception] "};
     std::fprintf(stderr, "zunt-server: %s%.*s\n", kPrefix[static_cast<int>(level)], static_cast<int>(text.size()),
                  text.data());
@@ -131,7 +148,21 @@ std::unique_ptr<BackendHandle> StartBackend(const Options& options) {
     std::fprintf(stderr, "zunt-server: the backend cannot start: %s\n", error.c_str());
     return nullptr;
   }
-  handle->http = server::BackendHttpServer::Start(handle->service, options.backendPort, &error);
+  server::HttpServerSettings http;
+  http.log = so.log;
+  // Every connection is a descriptor: as many as the process may open, less a margin for the
+  // database, the relay and the logs.
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
+    if (files.rlim_cur < files.rlim_max) {
+      files.rlim_cur = files.rlim_max;
+      ::setrlimit(RLIMIT_NOFILE, &files);
+      ::getrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur > 256)
+      http.maxConnections = std::min<std::size_t>(http.maxConnections, static_cast<std::size_t>(files.rlim_cur) - 128);
+  }
+  handle->http = server::BackendHttpServer::Start(handle->service, options.backendPort, &error, http);
   if (!handle->http) {
     std::fprintf(stderr, "zunt-server: %s\n", error.c_str());
     return nullptr;

@@ -2,10 +2,7 @@
 
 #include "app/zunt/battle_demo.h"
 
-#include <httplib.h>
-
-#include <cstdlib>
-#include <thread>
+#include <functional>
 
 #include "battle/definitions/definition_templates.h"
 #include "data/catalogue/cached_resources.h"
@@ -25,12 +22,10 @@
 #include "match/gameplay/gameplay_scene.h"
 #include "platform/backend/client.h"
 #include "platform/backend/http_transport.h"
-#include "platform/backend/protocol.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/services.h"
 #include "platform/realtime/network.h"
 #include "platform/services/ad_notice.h"
-#include "server/backend/ad_notice.h"
 #include "server/backend/service.h"
 #include "startup/scene_loader.h"
 #include "startup/scenes.h"
@@ -112,6 +107,7 @@ bool CompositionRoot::InstallBackend(std::string* error) {
                                ? engine::Application::persistentDataPath() + "/backend.sqlite"
                                : m_options.databasePath;
     if (!m_options.contentFolder.empty()) service.contentFolder = m_options.contentFolder;
+    service.adStandIn = true;  // local play: the service stands in for the ad network
     m_service = server::BackendService::Open(std::move(service), error);
     if (!m_service) {
       engine::Log::Error("The game cannot start its backend: " + *error);
@@ -134,37 +130,19 @@ void CompositionRoot::InstallRealtime() {
 }
 
 void CompositionRoot::InstallAdNotices() {
-  // The rewarded-video networks tell the backend themselves that a view finished; the game's
-  // stand-ins do it here: straight to the service in the process, or, like a real network,
-  // signed over HTTP to a zunt-server.
-  if (m_service) {
-    std::weak_ptr<server::BackendService> service = m_service;
-    services::AdNotices::SetFinishedViewHook([service](const services::FinishedView& view) {
-      if (auto s = service.lock()) {
-        if (!s->RecordFinishedView(backend::Client::Current().userId(), view.network, view.viewId))
-          engine::Log::Warning("The backend did not record the finished view " + view.viewId);
-      }
-    });
-    return;
-  }
-  if (m_options.backendPort <= 0) return;
-  const char* key = std::getenv("ZUNT_AD_NOTICE_KEY");
-  if (!key || !*key) {
-    engine::Log::Warning("No ZUNT_AD_NOTICE_KEY: finished rewarded views are not reported to the backend");
-    return;
-  }
-  const std::string secret = key;
-  const std::string host = m_options.backendHost;
-  const int port = m_options.backendPort;
-  services::AdNotices::SetFinishedViewHook([secret, host, port](const services::FinishedView& view) {
-    server::AdNotice notice{backend::Client::Current().userId(), view.network, view.placement, view.viewId, ""};
-    std::string body = server::SignedAdNotice(secret, notice);
-    // Off the main thread: the notice is the network's, and nothing in the game waits for it.
-    std::thread([host, port, body = std::move(body)] {
-      httplib::Client http(host, port);
-      http.set_connection_timeout(5);
-      http.Post(backend::protocol::kAdNoticePath, body, "application/json");
-    }).detach();
+  // The rewarded-video stand-ins tell the backend that a view finished through the game's own
+  // backend client, on either transport; the service stands in for the ad network (the embedded
+  // one always, a zunt-server only when started so) and records the view. The stand-in tells
+  // the game the view finished only once the service has answered, so a reward asked for at
+  // once finds the view owed. The game holds no key to sign a network's notice with.
+  services::AdNotices::SetFinishedViewReporter([](const services::FinishedView& view, std::function<void()> acknowledged) {
+    backend::Client::Current().ReportFinishedView(
+        view.network, view.placement, view.viewId, [view, acknowledged](const backend::Reply& reply) {
+          if (reply.hasErrors)
+            engine::Log::Warning("The backend did not record the finished view " + view.viewId + " (" +
+                                 reply.errorCode + ")");
+          acknowledged();
+        });
   });
 }
 

@@ -64,6 +64,7 @@ std::optional<Reply> ParseAnswer(std::string body, Json* messages, std::string* 
       return std::nullopt;
     }
     r.errorCode = (*err)["code"].get<std::string>();
+    if (auto wait = err->find("retryAfter"); wait != err->end() && wait->is_number()) r.retryAfter = wait->get<double>();
   }
   auto text = [&](const char* key) {
     auto it = answer.find(key);
@@ -79,6 +80,7 @@ std::optional<Reply> ParseAnswer(std::string body, Json* messages, std::string* 
   r.userId = text("userId");
   r.displayName = text("displayName");
   r.loginSecret = text("loginSecret");
+  r.recoveryCode = text("recoveryCode");
   *session = text("session");
   if (auto it = answer.find("newPlayer"); it != answer.end() && it->is_boolean()) r.newPlayer = it->get<bool>();
   if (auto it = answer.find("boughtItems"); it != answer.end() && it->is_array())
@@ -89,12 +91,23 @@ std::optional<Reply> ParseAnswer(std::string body, Json* messages, std::string* 
     *messages = std::move(*it);
     answer.erase("messages");
   }
-  // What handlers may log holds neither the login secret nor the session; only the login's
-  // answer carries them, so any other answer's text is the body as it came.
-  if (answer.contains("loginSecret") || answer.contains("session")) {
-    answer.erase("loginSecret");
-    answer.erase("session");
-    r.text = SafeDump(answer);
+  // What handlers may log holds no secret: not the login secret, the session or a recovery code,
+  // and not the fresh login secret a recovery answers as its "deviceId". Only the answers that
+  // carry one are written out again; any other answer's text is the body as it came.
+  auto secretDeviceId = [&] {
+    auto sd = answer.find("scriptData");
+    if (sd == answer.end() || !sd->is_object()) return false;
+    auto id = sd->find("deviceId");
+    return id != sd->end() && id->is_string() && id->get_ref<const std::string&>().starts_with(protocol::kLoginSecretPrefix);
+  };
+  if (answer.contains("loginSecret") || answer.contains("session") || answer.contains("recoveryCode") ||
+      secretDeviceId()) {
+    Json logged = answer;
+    logged.erase("loginSecret");
+    logged.erase("session");
+    logged.erase("recoveryCode");
+    if (secretDeviceId()) logged["scriptData"]["deviceId"] = "(a login secret, not shown)";
+    r.text = SafeDump(logged);
   } else {
     r.text = std::move(body);
   }
@@ -145,6 +158,8 @@ struct Client::Core : std::enable_shared_from_this<Core> {
   bool pumpRunning = false;
   double nextProbe = 0;
   double nextPoll = 0;
+  // Set when the service asked the durable requests to slow down: none is sent before then.
+  double durableHoldUntil = 0;
 
   static double Now() { return engine::Time::realtimeSinceStartup(); }
 
@@ -286,6 +301,7 @@ struct Client::Core : std::enable_shared_from_this<Core> {
 
   void FlushDurables() {
     if (!available || !authenticated) return;
+    if (Now() < durableHoldUntil) return;
     for (auto& d : durables) {
       if (d.inFlight) continue;
       if (d.account.empty()) {
@@ -323,6 +339,11 @@ struct Client::Core : std::enable_shared_from_this<Core> {
     auto reply = Receive(r, key);
     if (!reply) return;  // not delivered, or garbled: kept, and sent again on the next flush
     if (reply->hasErrors && reply->errorCode == protocol::kUnauthenticated) return;  // again after the next login
+    if (reply->hasErrors && reply->errorCode == protocol::kSlowDown) {
+      // Nothing was done: kept, and sent again later, as after an answer lost on the way.
+      durableHoldUntil = std::max(durableHoldUntil, Now() + std::max<double>(settings.retryInterval, reply->retryAfter));
+      return;
+    }
     it = find();
     if (it == durables.end()) return;
     ReplyCallback callback = std::move(it->callback);
@@ -388,6 +409,10 @@ struct Client::Core : std::enable_shared_from_this<Core> {
     const double now = Now();
     if (!available && !probing && now >= nextProbe) Probe();
     if (available && authenticated && !polling && now >= nextPoll) Poll();
+    if (durableHoldUntil > 0 && now >= durableHoldUntil) {
+      durableHoldUntil = 0;
+      FlushDurables();
+    }
     std::weak_ptr<Core> weak = weak_from_this();
     world->Post([weak] {
       if (auto core = weak.lock()) core->Pump();
@@ -417,7 +442,8 @@ void Client::Core::LoadDurables() {
     pos = finished ? nl + 1 : text.size();
     ++lineNo;
     if (line.empty()) continue;
-    Json r = Json::parse(line, nullptr, false);
+    // The file is read back as any outside text is: a line nested past the limit is unreadable.
+    Json r = ParseJson(line).value_or(Json());
     auto str = [&](const char* k) { return r.is_object() && r.contains(k) && r[k].is_string(); };
     const std::string op = str("op") ? r["op"].get<std::string>() : "";
     const bool ok = (op == "add" && str("id") && str("account") && str("key") && r.contains("attributes") &&
@@ -635,6 +661,18 @@ void Client::BuyWithReceipt(std::string signature, std::string signedData, Reply
   m_core->SendPlayerRequest(std::move(j), "the store purchase", std::move(callback));
 }
 
+void Client::RequestRecoveryCode(ReplyCallback callback) {
+  m_core->SendPlayerRequest(m_core->Request(protocol::kRecoveryCode), "the recovery code", std::move(callback));
+}
+
+void Client::ReportFinishedView(std::string network, std::string placement, std::string viewId, ReplyCallback callback) {
+  Json j = m_core->Request(protocol::kFinishedView);
+  j["network"] = std::move(network);
+  j["placement"] = std::move(placement);
+  j["viewId"] = std::move(viewId);
+  m_core->SendPlayerRequest(std::move(j), "the finished view", std::move(callback));
+}
+
 void Client::Reconnect() {
   auto& c = *m_core;
   c.nextProbe = 0;
@@ -643,6 +681,8 @@ void Client::Reconnect() {
 
 void Client::Reset() {
   auto& c = *m_core;
+  // The session ends at the service too; nothing waits for the answer.
+  if (c.authenticated && c.available && !c.session.empty()) c.Transmit(c.Request(protocol::kLogout), [](TransportResult) {});
   c.authenticated = false;
   c.session.clear();
   c.userId.clear();

@@ -29,7 +29,8 @@ struct ClientSettings {
   // The test environment's API key: a client configured with it reports no analytics.
   std::string testEnvironmentApiKey;
   // Real seconds between attempts to reach an unreachable backend, and between polls for
-  // pushed messages while logged in.
+  // pushed messages while logged in. Durable requests the service asked to slow down wait at
+  // least the retry interval too.
   float retryInterval = 2.f;
   float pollInterval = 1.f;
   // The file in the data folder that keeps durable requests until they are acknowledged.
@@ -89,11 +90,18 @@ class Client {
   void ChangeDisplayName(std::string displayName, ReplyCallback callback);
   // A store purchase: the receipt's signature and the data it signs.
   void BuyWithReceipt(std::string signature, std::string signedData, ReplyCallback callback);
+  // Asks the service for a new recovery code for the account (the reply's `recoveryCode`); the
+  // one issued before stops working. For the settings panel to show.
+  void RequestRecoveryCode(ReplyCallback callback);
+  // The ad network stand-in's notice that the player finished a rewarded view. Only a service
+  // that stands in for the ad network (local play) takes it; the reply says it was recorded.
+  void ReportFinishedView(std::string network, std::string placement, std::string viewId, ReplyCallback callback);
 
   // Tries to reach the service again at once.
   void Reconnect();
-  // Forgets the authenticated player. Replies still on their way for that player reach no
-  // callback, and durable requests of that player wait until it logs in again.
+  // Forgets the authenticated player and ends its session at the service. Replies still on
+  // their way for that player reach no callback, and durable requests of that player wait until
+  // it logs in again.
   void Reset();
 
   // Durable requests not yet acknowledged by the service (all accounts).

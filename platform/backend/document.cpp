@@ -25,17 +25,78 @@ std::optional<Json> ReadJsonFile(const std::filesystem::path& path, JsonFileErro
   return j;
 }
 
-std::optional<Document> Document::Parse(std::string_view text, std::string* error) {
-  Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded()) {
+namespace {
+
+// nlohmann's own builder, told to stop as soon as the text opens one level too many.
+class DepthLimitedBuilder {
+ public:
+  using Builder = nlohmann::detail::json_sax_dom_parser<Json>;
+  DepthLimitedBuilder(Json& result, int maxDepth) : m_builder(result, /*allow_exceptions=*/false), m_maxDepth(maxDepth) {}
+
+  bool null() { return m_builder.null(); }
+  bool boolean(bool v) { return m_builder.boolean(v); }
+  bool number_integer(Json::number_integer_t v) { return m_builder.number_integer(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return m_builder.number_unsigned(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t& s) { return m_builder.number_float(v, s); }
+  bool string(Json::string_t& v) { return m_builder.string(v); }
+  bool binary(Json::binary_t& v) { return m_builder.binary(v); }
+  bool key(Json::string_t& v) { return m_builder.key(v); }
+  bool start_object(std::size_t n) { return Deeper() && m_builder.start_object(n); }
+  bool end_object() {
+    --m_depth;
+    return m_builder.end_object();
+  }
+  bool start_array(std::size_t n) { return Deeper() && m_builder.start_array(n); }
+  bool end_array() {
+    --m_depth;
+    return m_builder.end_array();
+  }
+  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+    m_malformed = true;
+    return m_builder.parse_error(position, token, e);
+  }
+
+  bool tooDeep() const { return m_tooDeep; }
+  bool malformed() const { return m_malformed || m_builder.is_errored(); }
+
+ private:
+  bool Deeper() {
+    if (++m_depth <= m_maxDepth) return true;
+    m_tooDeep = true;
+    return false;
+  }
+  Builder m_builder;
+  int m_maxDepth;
+  int m_depth = 0;
+  bool m_tooDeep = false;
+  bool m_malformed = false;
+};
+
+}  // namespace
+
+std::optional<Json> ParseJson(std::string_view text, std::string* error, int maxDepth) {
+  Json result;
+  DepthLimitedBuilder builder(result, maxDepth);
+  const bool complete = Json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, /*strict=*/true);
+  if (builder.tooDeep()) {
+    if (error) *error = "nested more deeply than " + std::to_string(maxDepth) + " levels";
+    return std::nullopt;
+  }
+  if (!complete || builder.malformed()) {
     if (error) *error = "malformed JSON";
     return std::nullopt;
   }
-  if (!j.is_object()) {
+  return result;
+}
+
+std::optional<Document> Document::Parse(std::string_view text, std::string* error) {
+  auto j = ParseJson(text, error);
+  if (!j) return std::nullopt;
+  if (!j->is_object()) {
     if (error) *error = "the top level is not an object";
     return std::nullopt;
   }
-  return Document(std::move(j));
+  return Document(std::move(*j));
 }
 
 const Json* Document::Find(std::string_view key) const {

@@ -12,9 +12,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/backend/ordered_object.h"
+
 namespace backend {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::basic_json<OrderedObject>;
+
+// How deeply text from outside may nest arrays and objects. Nothing the game sends or answers
+// comes near it; far deeper text is what an attacker sends to exhaust the stack of whatever
+// walks the value afterwards (a copy, a comparison, the writer).
+inline constexpr int kMaxJsonDepth = 64;
+
+// Parses JSON text from outside (requests, replies, notices, signed data, frames): nothing, with
+// the reason in `error` when given, for text that is not JSON or nests more deeply than
+// `maxDepth` levels. The depth is checked while parsing, so a refused text is never built.
+// Never throws.
+std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr, int maxDepth = kMaxJsonDepth);
 
 enum class JsonFileError { None, Unreadable, Malformed };
 // Reads a whole file as JSON (any top level); nothing, with the reason, when the file cannot be
@@ -32,8 +45,8 @@ class Document {
   Document() : m_json(Json::object()) {}
   explicit Document(Json json) : m_json(json.is_object() ? std::move(json) : Json::object()) {}
 
-  // Parses JSON text whose top level is an object; on failure returns nothing and, when given,
-  // fills `error` with the reason.
+  // Parses JSON text whose top level is an object (with ParseJson's depth limit); on failure
+  // returns nothing and, when given, fills `error` with the reason.
   static std::optional<Document> Parse(std::string_view text, std::string* error = nullptr);
   std::string Dump() const { return SafeDump(m_json); }
 

@@ -24,6 +24,16 @@ inline constexpr std::string_view kAchievements = "achievements";
 inline constexpr std::string_view kVirtualGoods = "virtualGoods";
 inline constexpr std::string_view kDisplayName = "displayName";
 inline constexpr std::string_view kPurchase = "purchase";
+// Ends the session it carries.
+inline constexpr std::string_view kLogout = "logout";
+// Issues the account a new recovery code (answered under "recoveryCode"); the one issued before
+// stops working.
+inline constexpr std::string_view kRecoveryCode = "recoveryCode";
+// The ad network stand-in's notice that the player finished a rewarded view ("network",
+// "placement", "viewId"), sent by the game's stand-in and served only where the service is told
+// to stand in for the ad network (local play). A real network signs its notice instead and posts
+// it to kAdNoticePath.
+inline constexpr std::string_view kFinishedView = "finishedView";
 
 // Error codes of refused answers.
 inline constexpr std::string_view kMalformed = "malformed";
@@ -32,6 +42,14 @@ inline constexpr std::string_view kUnauthenticated = "unauthenticated";
 inline constexpr std::string_view kNotAvailable = "notAvailable";  // a known key without a handler yet
 inline constexpr std::string_view kUnknown = "unknown";
 inline constexpr std::string_view kInternal = "internal";
+// Too many requests of a kind (logins, new accounts, recovery guesses, refused requests) from one
+// address or account: nothing was done; the error record's "retryAfter" says in how many seconds
+// to try again. A durable request answered so is sent again later, like one whose answer was lost.
+inline constexpr std::string_view kSlowDown = "slowDown";
+
+// Login secrets the service issues carry this prefix, which tells them from a device's own
+// identifier: a device id asks for a new account, a secret must match one.
+inline constexpr std::string_view kLoginSecretPrefix = "zs1.";
 
 // The pushed message that an achievement was earned.
 inline constexpr std::string_view kAchievementEarned = "achievementEarned";

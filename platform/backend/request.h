@@ -35,14 +35,19 @@ struct Reply {
   // otherwise). The game keeps it where it keeps the device id and sends it as the id of later
   // logins. Never log it: it is not part of `text`.
   std::string loginSecret;
+  // The recovery code the service issued on request (empty otherwise). Shown to the player and
+  // never logged: it is not part of `text` either.
+  std::string recoveryCode;
   // Property and property-set replies: the property's document.
   Document property;
   // Purchase replies: the short codes of the bought items, and the currencies they added.
   std::vector<std::string> boughtItems;
   Document currenciesAdded;
-  // On error, the service's error code ("refused", "malformed", "unauthenticated", ...) or
-  // "unavailable" when the backend could not be reached.
+  // On error, the service's error code ("refused", "malformed", "unauthenticated", "slowDown",
+  // ...) or "unavailable" when the backend could not be reached.
   std::string errorCode;
+  // "slowDown": the seconds the service asked to wait before trying again.
+  double retryAfter = 0;
 };
 
 using ReplyCallback = std::function<void(const Reply&)>;

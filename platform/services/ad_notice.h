@@ -1,8 +1,9 @@
 #pragma once
 // The networks' server-side notice of a finished rewarded view. A real network calls the game's
 // backend on its own when a viewer has earned a reward, so the backend can tell a watched video
-// from a claimed one. The stand-ins send that notice through this hook, before the game's client
-// hears that the view finished, as the real notice would usually arrive first.
+// from a claimed one. The stand-ins send that notice through this hook, and tell the game that
+// the view finished only once the backend has acknowledged it: a reward asked for at once never
+// finds the notice missing.
 
 #include <functional>
 #include <string>
@@ -19,14 +20,20 @@ struct FinishedView {
   std::string viewId;
 };
 
+// Sends the notice and calls `acknowledged` once the backend has answered it (whatever it
+// answered), on the world's main thread.
+using FinishedViewReporter = std::function<void(const FinishedView&, std::function<void()> acknowledged)>;
+// A hook that is done when it returns.
 using FinishedViewHook = std::function<void(const FinishedView&)>;
 
 class AdNotices {
  public:
-  // The current world's hook; none drops the notices.
+  // The current world's reporter; none drops the notices (and acknowledges them at once).
+  static void SetFinishedViewReporter(FinishedViewReporter reporter);
   static void SetFinishedViewHook(FinishedViewHook hook);
   static bool HasFinishedViewHook();
-  static void NotifyFinished(const FinishedView& view);
+  // Sends the notice; `then` runs once it is acknowledged, which may be inside this call.
+  static void NotifyFinished(const FinishedView& view, std::function<void()> then = {});
 };
 
 }  // namespace services

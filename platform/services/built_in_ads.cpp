@@ -59,13 +59,15 @@ void BuiltInAds::Show(const std::string& placementId, ShowOptions options) {
   const ShowResult result = ResultOf(Settings().ads.builtInAds.outcome);
   // One frame for the video to open, one for it to end.
   world.Post([&world, placementId, result, callback = std::move(options.resultCallback)]() mutable {
-    world.Post([placementId, result, callback = std::move(callback)] {
-      State().showing = false;
-      if (result == ShowResult::Finished) {
-        const auto& ads = Settings().ads;
-        AdNotices::NotifyFinished({"builtin", placementId, ads.rewardType, ads.rewardAmount});
-      }
-      if (callback) callback(result);
+    world.Post([placementId, result, callback = std::move(callback)]() mutable {
+      auto finish = [result, callback = std::move(callback)] {
+        State().showing = false;
+        if (callback) callback(result);
+      };
+      if (result != ShowResult::Finished) return finish();
+      // The game hears of the finished view once the backend has the network's notice of it.
+      const auto& ads = Settings().ads;
+      AdNotices::NotifyFinished({"builtin", placementId, ads.rewardType, ads.rewardAmount}, std::move(finish));
     });
   });
 }

@@ -58,13 +58,18 @@ void RewardBasedVideoAd::Show() {
 // closes without a reward.
 void RewardBasedVideoAd::FinishShow() {
   const auto& ads = Settings().ads;
-  if (ads.mobileAds.outcome == AdOutcome::Finish) {
-    AdNotices::NotifyFinished({"mobile", m_adUnitId, ads.rewardType, ads.rewardAmount});
-    OnAdRewarded.Raise(Reward{static_cast<double>(ads.rewardAmount), ads.rewardType});
-  }
-  Later([this] {
-    m_showing = false;
-    OnAdClosed.Raise();
+  auto close = [this] {
+    Later([this] {
+      m_showing = false;
+      OnAdClosed.Raise();
+    });
+  };
+  if (ads.mobileAds.outcome != AdOutcome::Finish) return close();
+  // The reward is raised once the backend has the network's notice of the view.
+  const Reward reward{static_cast<double>(ads.rewardAmount), ads.rewardType};
+  AdNotices::NotifyFinished({"mobile", m_adUnitId, ads.rewardType, ads.rewardAmount}, [this, reward, close] {
+    OnAdRewarded.Raise(reward);
+    close();
   });
 }
 

@@ -96,14 +96,16 @@ void VideoAds::PlayAd(const std::string& placementId) {
       State().onAdStarted.Raise(placementId);
       Later([placementId, completed] {
         Deliver([placementId, completed] {
-          State().playing = false;
-          if (completed) {
-            const auto& ads = Settings().ads;
-            AdNotices::NotifyFinished({"video", placementId, ads.rewardType, ads.rewardAmount});
-          }
-          State().onAdFinished.Raise(placementId, VideoAdFinish{completed, false});
-          // The network fetches the next ad for the placement by itself.
-          LoadNow(placementId);
+          auto finish = [placementId, completed] {
+            State().playing = false;
+            State().onAdFinished.Raise(placementId, VideoAdFinish{completed, false});
+            // The network fetches the next ad for the placement by itself.
+            LoadNow(placementId);
+          };
+          if (!completed) return finish();
+          // The game hears of the finished view once the backend has the network's notice of it.
+          const auto& ads = Settings().ads;
+          AdNotices::NotifyFinished({"video", placementId, ads.rewardType, ads.rewardAmount}, finish);
         });
       });
     });

@@ -81,18 +81,32 @@ std::string Statement::Text(int column) const {
 
 bool Statement::IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
-Database::Database(const std::string& path) {
-  if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
+Database::Database(const std::string& path, Mode mode, const std::string& vfs) {
+  const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                    SQLITE_OPEN_FULLMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &m_db, flags, vfs.empty() ? nullptr : vfs.c_str()) != SQLITE_OK) {
     std::string why = m_db ? sqlite3_errmsg(m_db) : "out of memory";
     sqlite3_close(m_db);
     m_db = nullptr;
     throw DatabaseError("opening " + path + ": " + why);
   }
   sqlite3_busy_timeout(m_db, 5000);
-  Exec("PRAGMA journal_mode=WAL");
-  Exec("PRAGMA synchronous=NORMAL");
-  Exec("PRAGMA foreign_keys=ON");
+  try {
+    if (mode == Mode::ReadWrite) Exec("PRAGMA journal_mode=WAL");
+    // In write-ahead-log mode NORMAL would skip the sync at each commit: an acknowledged
+    // request could then be lost to a power cut. The writer's group commit pays for this.
+    Exec("PRAGMA synchronous=FULL");
+    Exec("PRAGMA foreign_keys=ON");
+  } catch (...) {
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    throw;
+  }
+}
+
+std::int64_t Database::DataVersion() {
+  auto st = Prepare("PRAGMA data_version");
+  return st.Step() ? st.Int(0) : 0;
 }
 
 Database::~Database() {
@@ -109,19 +123,19 @@ void Database::Exec(std::string_view sql) {
   }
 }
 
-Transaction::Transaction(Database& db) : m_db(db) { m_db.Exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& db) : m_db(db) { m_db.Run("BEGIN IMMEDIATE"); }
 
 Transaction::~Transaction() {
   if (m_done) return;
   try {
-    m_db.Exec("ROLLBACK");
+    m_db.Run("ROLLBACK");
   } catch (const DatabaseError&) {
     // Nothing more can be done here; SQLite rolls back an unfinished transaction on its own.
   }
 }
 
 void Transaction::Commit() {
-  m_db.Exec("COMMIT");
+  m_db.Run("COMMIT");
   m_done = true;
 }
 

@@ -51,18 +51,33 @@ class Statement {
 
 class Database {
  public:
-  // Opens (creating if needed) the database file in write-ahead-log mode.
-  explicit Database(const std::string& path);
+  enum class Mode {
+    ReadWrite,  // created when missing; every commit is on the disk before it returns
+    ReadOnly,   // for readers beside the writer; the file must exist
+  };
+  // Opens the database file in write-ahead-log mode. Commits are fully synchronous: SQLite
+  // syncs the log at every commit, so a transaction that has committed survives a power cut.
+  // `vfs` names the SQLite VFS to open it through (empty: SQLite's default).
+  explicit Database(const std::string& path, Mode mode = Mode::ReadWrite, const std::string& vfs = "");
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
   void Exec(std::string_view sql);  // fixed SQL only: no parameters
+  // One fixed statement without parameters or rows, compiled once and kept (the transaction
+  // and savepoint statements every request runs).
+  void Run(std::string_view sql) { Prepare(sql).Run(); }
   // A statement for fixed SQL text. Compiled once and kept: the service runs the same few
   // statements for every request. Released (reset, bindings cleared) when it goes out of scope.
   Statement Prepare(std::string_view sql);
   std::int64_t LastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
   int Changes() const { return sqlite3_changes(m_db); }
+  // Whether a transaction is open. SQLite rolls a whole transaction back on its own after some
+  // failures (a full disk, an I/O error); this tells the writer when it did.
+  bool InTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
+  // Changes each time another connection commits to the file (never for this connection's own
+  // commits).
+  std::int64_t DataVersion();
   sqlite3* handle() { return m_db; }
 
  private:

@@ -1,13 +1,22 @@
 #pragma once
 // Event handlers: one function per event key, registered by name. A handler reads its
 // attributes, changes the player's document through the context and writes the reply's script
-// data, or refuses; the service runs it inside one transaction that is committed only when it
-// succeeds, so a refusal or a failure leaves nothing half-written.
+// data, or refuses; the service runs it on its writer inside a savepoint of the writer's group,
+// kept only when it succeeds, so a refusal or a failure leaves nothing half-written.
+//
+// Sections are read and written through `player` only: the service keeps a cache of them in
+// step with what goes through it, and a section written with SQL of one's own would leave the
+// cache behind.
+//
+// A handler registered as a read only reads the player's sections (never the service's clock
+// to renew one: a read that renews goes through the writer like any write). The service may run
+// it beside the writer on the sections as last committed, where every write fails.
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +41,10 @@ struct EventContext {
   std::string requestId;  // empty for requests that are not durable
   std::int64_t now = 0;   // seconds since the epoch, UTC
   backend::Json scriptData = backend::Json::object();
+  // Set by a handler whose reply carries a fresh login secret (scriptData "deviceId") for this
+  // account. The service then never stores that reply as it is: a re-sent request is answered
+  // with another fresh secret for the same account.
+  std::int64_t replySecretAccount = 0;
 };
 
 struct EventResult {
@@ -45,7 +58,15 @@ using EventHandler = std::function<EventResult(EventContext&)>;
 
 class HandlerRegistry {
  public:
-  void Register(std::string_view key, EventHandler handler) { m_handlers[std::string(key)] = std::move(handler); }
+  void Register(std::string_view key, EventHandler handler) {
+    m_handlers[std::string(key)] = std::move(handler);
+    m_reads.erase(std::string(key));
+  }
+  void RegisterRead(std::string_view key, EventHandler handler) {
+    m_handlers[std::string(key)] = std::move(handler);
+    m_reads.insert(std::string(key));
+  }
+  bool IsRead(std::string_view key) const { return m_reads.find(key) != m_reads.end(); }
   const EventHandler* Find(std::string_view key) const {
     auto it = m_handlers.find(key);
     return it == m_handlers.end() ? nullptr : &it->second;
@@ -58,6 +79,7 @@ class HandlerRegistry {
 
  private:
   std::map<std::string, EventHandler, std::less<>> m_handlers;
+  std::set<std::string, std::less<>> m_reads;
 };
 
 // The handlers built so far; each family adds itself here.
@@ -67,7 +89,8 @@ void RegisterDefinitionHandlers(HandlerRegistry& registry);
 void RegisterSearchPlayerHandler(HandlerRegistry& registry);
 
 // Issues the account's recovery id (replacing an earlier one) and answers it in the form shown to
-// the player. Only its hash is kept, so this is the one moment it exists in the clear.
+// the player. Only its hash is kept, so this is the one moment it exists in the clear. An id
+// recovers the account once; the player asks for a new one for the next time.
 std::string IssueRecoveryCode(Database& db, std::int64_t accountId, std::int64_t now);
 
 // Shared helpers for handlers.

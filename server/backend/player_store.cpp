@@ -2,6 +2,14 @@
 
 namespace server {
 
+namespace {
+backend::Json ParseSection(std::string_view name, const std::string& body) {
+  auto j = backend::ParseJson(body);
+  if (!j || !j->is_object()) throw DatabaseError("the stored section " + std::string(name) + " is not a record");
+  return std::move(*j);
+}
+}  // namespace
+
 void PlayerStore::CreateTables(Database& db) {
   db.Exec(
       "CREATE TABLE IF NOT EXISTS sections ("
@@ -9,27 +17,46 @@ void PlayerStore::CreateTables(Database& db) {
       " PRIMARY KEY (account_id, name)) WITHOUT ROWID");
 }
 
+Sections PlayerStore::Load(Database& db, std::int64_t account) {
+  auto st = db.Prepare("SELECT name, body FROM sections WHERE account_id = ?");
+  st.Bind(1, account);
+  Sections out;
+  while (st.Step()) {
+    std::string name = st.Text(0);
+    auto body = std::make_shared<const backend::Json>(ParseSection(name, st.Text(1)));
+    out.emplace(std::move(name), std::move(body));
+  }
+  return out;
+}
+
 bool PlayerStore::HasData() {
-  auto st = m_db.Prepare("SELECT 1 FROM sections WHERE account_id = ? LIMIT 1");
+  if (cached()) return !m_seen->empty() || (m_changes && !m_changes->empty());
+  auto st = m_db->Prepare("SELECT 1 FROM sections WHERE account_id = ? LIMIT 1");
   st.Bind(1, m_account);
   return st.Step();
 }
 
 std::optional<backend::Json> PlayerStore::Section(std::string_view name) {
-  auto st = m_db.Prepare("SELECT body FROM sections WHERE account_id = ? AND name = ?");
+  if (cached()) {
+    if (m_changes)
+      if (auto it = m_changes->find(name); it != m_changes->end()) return *it->second;
+    if (auto it = m_seen->find(name); it != m_seen->end()) return *it->second;
+    return std::nullopt;
+  }
+  auto st = m_db->Prepare("SELECT body FROM sections WHERE account_id = ? AND name = ?");
   st.Bind(1, m_account).Bind(2, name);
   if (!st.Step()) return std::nullopt;
-  backend::Json j = backend::Json::parse(st.Text(0), nullptr, false);
-  if (j.is_discarded() || !j.is_object())
-    throw DatabaseError("the stored section " + std::string(name) + " is not a record");
-  return j;
+  return ParseSection(name, st.Text(0));
 }
 
 void PlayerStore::SetSection(std::string_view name, const backend::Json& section) {
-  auto st = m_db.Prepare(
+  if (cached() && !m_changes)
+    throw DatabaseError("a read-only request tried to write the section " + std::string(name));
+  auto st = m_db->Prepare(
       "INSERT INTO sections (account_id, name, body) VALUES (?, ?, ?)"
       " ON CONFLICT (account_id, name) DO UPDATE SET body = excluded.body");
   st.Bind(1, m_account).Bind(2, name).Bind(3, backend::SafeDump(section)).Run();
+  if (m_changes) (*m_changes)[std::string(name)] = std::make_shared<const backend::Json>(section);
 }
 
 }  // namespace server

@@ -52,6 +52,7 @@ class ClientTest : public testsupport::WorldTest {
     server::ServiceOptions o;
     o.databasePath = (std::filesystem::path(dir_.path()) / "service.sqlite").string();
     o.storeReceiptKey = "store-key";
+    o.adStandIn = true;
     service_ = server::BackendService::Open(std::move(o));
     if (kind_ == Kind::Http) http_ = server::BackendHttpServer::Start(service_, 0);
   }
@@ -300,7 +301,10 @@ TEST_F(ClientTest, AMalformedAnswerIsRefusedWithALoggedErrorAndChangesNothing) {
   Connect();
   Login();
   engine::LogCapture log;
-  for (std::string garbage : {"{not json", "[1, 2]", R"({"ok": "yes"})", R"({"ok": false})"}) {
+  const std::string deep = R"({"ok": true, "scriptData": {"data": )" + std::string(100000, '[') +
+                           std::string(100000, ']') + "}}";
+  for (std::string garbage : {std::string("{not json"), std::string("[1, 2]"), std::string(R"({"ok": "yes"})"),
+                              std::string(R"({"ok": false})"), deep}) {
     Client::Current().SetTransport(std::make_shared<ScriptedTransport>([garbage](const std::string& body) {
       if (body.find("\"ping\"") != std::string::npos) return backend::TransportResult{true, R"({"ok":true})", {}};
       return backend::TransportResult{true, garbage, {}};
@@ -308,11 +312,12 @@ TEST_F(ClientTest, AMalformedAnswerIsRefusedWithALoggedErrorAndChangesNothing) {
     ASSERT_TRUE(Until([] { return Client::Current().available(); }));
     log.Clear();
     auto r = Await([](auto cb) { EventRequest("REQUEST_PLAYER_DATA").Set("adress", "all").Send(cb); });
-    ASSERT_TRUE(r) << garbage;
-    EXPECT_TRUE(r->hasErrors) << garbage;
-    EXPECT_EQ(r->errorCode, "malformed") << garbage;
-    EXPECT_TRUE(r->scriptData.Empty()) << garbage;
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Backend: malformed answer to REQUEST_PLAYER_DATA: ")) << garbage;
+    const std::string shown = garbage.substr(0, 40);
+    ASSERT_TRUE(r) << shown;
+    EXPECT_TRUE(r->hasErrors) << shown;
+    EXPECT_EQ(r->errorCode, "malformed") << shown;
+    EXPECT_TRUE(r->scriptData.Empty()) << shown;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Backend: malformed answer to REQUEST_PLAYER_DATA: ")) << shown;
   }
   // A durable request with a garbled answer stays queued: the service may have applied it, and
   // sending it again is safe.
@@ -337,6 +342,8 @@ TEST_F(ClientTest, AnUnreadableDurableFileIsKeptAsideAndATornLastLineIsDropped) 
        false},
       {add + "\nnot a record\n" + add + "\n", 1, LogLevel::Error, "Backend: the durable request file", true},
       {add + "\n" + R"({"op":"ack","id":"a1"})" + "\n", 0, LogLevel::Info, "", false},
+      {add + "\n" + std::string(100000, '[') + std::string(100000, ']') + "\n" + add + "\n", 1, LogLevel::Error,
+       "Backend: the durable request file", true},
   };
   for (const Case& c : cases) {
     Relaunch();  // a fresh world whose client is not created yet
@@ -417,6 +424,73 @@ TEST_F(ClientTest, AfterARecoveryRepliesMeantForThePreviousAccountChangeNothing)
   Step(3);
   EXPECT_EQ(Client::Current().userId(), b.userId);
   EXPECT_FALSE(called);
+}
+
+TEST_P(BothTransports, AFinishedViewReportedByTheAdStandInIsOwedOnceItIsAcknowledged) {
+  Connect();
+  const Reply login = Login();
+  auto r = Await([](auto cb) { Client::Current().ReportFinishedView("builtin", "rewardedVideo", "view-7", cb); });
+  ASSERT_TRUE(r && !r->hasErrors) << (r ? r->text : "no reply");
+  EXPECT_FALSE(service_->RecordFinishedView(login.userId, "builtin", "view-7")) << "owed already";
+}
+
+// "slowDown" means nothing was done: the request stays queued and goes again after a pause, as
+// one whose answer was lost would.
+TEST_F(ClientTest, ADurableRequestToldToSlowDownIsSentAgainAfterAPauseAndAppliedOnce) {
+  Connect();
+  const Reply login = Login();
+  ASSERT_FALSE(Event(EventRequest("NEW_PLAYER_CREATE").Set("deviceId", "d")).hasErrors);
+  ASSERT_TRUE(service_->OweGrant(login.userId, "gold", 50, server::grant_source::kRewardedVideo, "view-1"));
+  int sent = 0;
+  auto service = service_;
+  Client::Current().SetTransport(std::make_shared<ScriptedTransport>([&, service](const std::string& body) {
+    if (body.find("GIVE_CURRENCY") != std::string::npos && sent++ == 0)
+      return backend::TransportResult{
+          true, R"({"ok":false,"error":{"code":"slowDown","message":"too many","retryAfter":3}})", {}};
+    return backend::TransportResult{true, service->Handle(body), {}};
+  }));
+  ASSERT_TRUE(Until([] { return Client::Current().available(); }));
+  std::vector<Reply> replies;
+  EventRequest("GIVE_CURRENCY").SetDurable().Set("gold", 50).Send([&](const Reply& r) { replies.push_back(r); });
+  Step(60, 2.0 / 60);  // two seconds: the service asked for three
+  EXPECT_EQ(sent, 1) << "not sent again before the pause is over";
+  EXPECT_TRUE(replies.empty()) << "a slow-down is not the request's answer";
+  EXPECT_EQ(Client::Current().pendingDurableCount(), 1u);
+  ASSERT_TRUE(Until([&] { return !replies.empty(); }));
+  EXPECT_EQ(sent, 2);
+  EXPECT_FALSE(replies[0].hasErrors) << replies[0].text;
+  EXPECT_EQ(Gold(), 550);
+}
+
+TEST_F(ClientTest, ARecoveryCodeIsIssuedOnRequestAndNoSecretIsInAReplysText) {
+  Connect();
+  const Reply owner = Login();
+  auto issued = Await([](auto cb) { Client::Current().RequestRecoveryCode(cb); });
+  ASSERT_TRUE(issued && !issued->hasErrors) << (issued ? issued->text : "");
+  EXPECT_TRUE(issued->recoveryCode.starts_with("ZR")) << issued->recoveryCode;
+  EXPECT_EQ(issued->text.find(issued->recoveryCode), std::string::npos) << issued->text;
+
+  Client::Current().Reset();
+  Login();
+  Reply found = Event(EventRequest("SEARCH_PLAYER").Set("userId", issued->recoveryCode));
+  ASSERT_FALSE(found.hasErrors) << found.text;
+  const std::string secret = found.scriptData.GetText("deviceId").value_or("");
+  EXPECT_TRUE(secret.starts_with("zs1."));
+  EXPECT_EQ(found.text.find(secret.substr(4)), std::string::npos) << found.text;
+  EXPECT_EQ(Login(secret).userId, owner.userId);
+}
+
+TEST_F(ClientTest, AResetEndsTheSessionAtTheService) {
+  Connect();
+  Login();
+  auto sessions = [&] {
+    server::Database db((std::filesystem::path(dir_.path()) / "service.sqlite").string());
+    auto st = db.Prepare("SELECT COUNT(*) FROM sessions");
+    return st.Step() ? st.Int(0) : -1;
+  };
+  EXPECT_EQ(sessions(), 1);
+  Client::Current().Reset();
+  ASSERT_TRUE(Until([&] { return sessions() == 0; }));
 }
 
 TEST(HttpTransport, AnAddressWhereNothingListensIsNotDelivered) {

@@ -9,6 +9,15 @@ namespace backendtest {
 namespace {
 
 using backend::Document;
+using backend::Json;
+
+std::string Nested(int depth, const char* open, const char* close, const std::string& inner = "1") {
+  std::string s;
+  for (int i = 0; i < depth; ++i) s += open;
+  s += inner;
+  for (int i = 0; i < depth; ++i) s += close;
+  return s;
+}
 
 TEST(Document, KeepsTheOrderReceivedAndTellsKindsApart) {
   std::string error;
@@ -52,6 +61,74 @@ TEST(Document, RefusesWhatIsNotARecord) {
     EXPECT_FALSE(Document::Parse(text, &error)) << text;
     EXPECT_FALSE(error.empty()) << text;
   }
+}
+
+// Text from outside that nests too deeply is refused before it is built: a copy, comparison or
+// dump of a value nested a hundred thousand levels deep would run out of stack.
+TEST(ParseJson, RefusesTextNestedPastTheLimitWhereverTheNestingIs) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"arrays at the limit", Nested(backend::kMaxJsonDepth, "[", "]"), true},
+      {"objects at the limit", Nested(backend::kMaxJsonDepth - 1, R"({"a":)", "}", "{}"), true},
+      {"arrays one past the limit", Nested(backend::kMaxJsonDepth + 1, "[", "]"), false},
+      {"objects one past the limit", Nested(backend::kMaxJsonDepth, R"({"a":)", "}", "{}"), false},
+      {"deep inside an attribute", R"({"kind":"event","attributes":{"gold":)" + Nested(100000, "[", "]") + "}}", false},
+      {"deep and never closed", Nested(200000, "[", ""), false},
+      {"brackets inside a text do not count", R"({"a":")" + std::string(100000, '[') + R"("})", true},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto parsed = backend::ParseJson(c.text, &error);
+    EXPECT_EQ(parsed.has_value(), c.accepted) << c.name;
+    if (!c.accepted) {
+      EXPECT_NE(error.find("nested more deeply than 64 levels"), std::string::npos) << c.name << ": " << error;
+    }
+    EXPECT_EQ(Document::Parse(c.text).has_value(), c.accepted && parsed->is_object()) << c.name;
+  }
+  std::string error;
+  EXPECT_FALSE(backend::ParseJson("[1, 2", &error));
+  EXPECT_EQ(error, "malformed JSON");
+}
+
+// A value moved into a bigger store keeps its own storage; a copy would make new storage, for
+// every member and everything nested in it, each time the object grows.
+TEST(OrderedObject, GrowingMovesTheMembersValuesInsteadOfCopyingThem) {
+  Json j = Json::object();
+  j["first"] = Json::array({1, 2, 3});
+  const auto* storage = j["first"].get_ptr<const Json::array_t*>();
+  for (int i = 0; i < 1000; ++i) j["k" + std::to_string(i)] = Json::array({i});
+  EXPECT_EQ(j["first"].get_ptr<const Json::array_t*>(), storage);
+  EXPECT_EQ(j.begin().key(), "first") << "order kept";
+  EXPECT_EQ(j.size(), 1001u);
+}
+
+TEST(OrderedObject, FindsErasesAndReplacesMembersInAnyNumberWhileKeepingTheirOrder) {
+  for (int count : {3, 40}) {  // below and above the size where the keys get an index
+    Json j = Json::object();
+    for (int i = 0; i < count; ++i) j["k" + std::to_string(i)] = i;
+    j["k1"] = "again";  // replaced in place, not appended
+    EXPECT_EQ(j.size(), static_cast<std::size_t>(count)) << count;
+    EXPECT_EQ(j.erase("k0"), 1u) << count;
+    EXPECT_EQ(j.erase("k0"), 0u) << count;
+    j["new"] = true;
+    std::vector<std::string> keys;
+    for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+    ASSERT_EQ(keys.size(), static_cast<std::size_t>(count)) << count;
+    EXPECT_EQ(keys.front(), "k1") << count;
+    EXPECT_EQ(keys.back(), "new") << count;
+    for (int i = 2; i < count; ++i) EXPECT_EQ(j.at("k" + std::to_string(i)), i) << count;
+    EXPECT_EQ(j["k1"], "again") << count;
+    EXPECT_TRUE(j.contains(std::string_view("new"))) << count;
+    const Json copy = j;
+    EXPECT_EQ(copy, j) << count;
+    EXPECT_EQ(copy.find("k2").value(), 2) << count;
+  }
+  Json parsed = Json::parse(R"({"b": 1, "a": 2, "b": 3})");
+  EXPECT_EQ(parsed.dump(), R"({"b":3,"a":2})") << "a repeated key keeps its first place and its last value";
 }
 
 }  // namespace

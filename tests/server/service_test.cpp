@@ -16,75 +16,14 @@
 #include "server/backend/database.h"
 #include "server/backend/ledger.h"
 #include "server/backend/service.h"
+#include "tests/server/service_fixture.h"
 #include "tests/support/failing_random_source.h"
-#include "tests/support/world_fixture.h"
 
 namespace servertest {
 namespace {
 
 using backend::Json;
 using engine::LogLevel;
-
-struct LogLine {
-  LogLevel level;
-  std::string text;
-};
-
-class ServiceTest : public ::testing::Test {
- protected:
-  void SetUp() override { Open(); }
-
-  void Open(std::string contentFolder = server::DefaultContentFolder()) {
-    service_.reset();
-    server::ServiceOptions o;
-    o.databasePath = (std::filesystem::path(dir_.path()) / "backend.sqlite").string();
-    o.contentFolder = std::move(contentFolder);
-    o.storeReceiptKey = "test-store-key";
-    o.clock = [this] { return now_; };
-    o.log = [this](LogLevel level, std::string_view text) { log_.push_back({level, std::string(text)}); };
-    service_ = server::BackendService::Open(std::move(o), &openError_);
-  }
-
-  Json Call(const Json& request) { return Json::parse(service_->Handle(request.dump())); }
-  Json CallText(std::string_view text) { return Json::parse(service_->Handle(text)); }
-
-  struct Login {
-    std::string userId, session, secret;
-  };
-  Login NewAccount(bool withDocument = true) {
-    Json a = Call({{"kind", "deviceAuth"}, {"deviceId", "device-1"}});
-    EXPECT_TRUE(a["ok"].get<bool>()) << a.dump();
-    Login l{a["userId"], a["session"], a["loginSecret"]};
-    if (withDocument) {
-      EXPECT_TRUE(Event(l, "NEW_PLAYER_CREATE", {{"deviceId", "device-1"}})["ok"].get<bool>());
-    }
-    return l;
-  }
-  Json Event(const Login& l, std::string key, Json attributes = Json::object(), std::string requestId = "") {
-    Json r = {{"kind", "event"}, {"session", l.session}, {"key", key}, {"attributes", attributes}};
-    if (!requestId.empty()) r["requestId"] = requestId;
-    return Call(r);
-  }
-  Json Balance(const Login& l) { return Event(l, "REQUEST_PLAYER_DATA", {{"adress", "balance"}})["scriptData"]["data"]; }
-  bool Logged(LogLevel level, std::string_view part) const {
-    for (auto& l : log_)
-      if (l.level == level && l.text.find(part) != std::string::npos) return true;
-    return false;
-  }
-
-  testsupport::TempDir dir_;
-  std::int64_t now_ = 1'700'000'000;  // 2023-11-14T22:13:20Z
-  std::vector<LogLine> log_;
-  std::string openError_;
-  std::shared_ptr<server::BackendService> service_;
-};
-
-std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // ---- accounts and sessions ----------------------------------------------------------------------
 
@@ -111,7 +50,7 @@ TEST_F(ServiceTest, IssuesALoginSecretThatLogsTheSameAccountInAndIsNeitherStored
     EXPECT_EQ(bytes.find(first.secret), std::string::npos) << file;
     EXPECT_EQ(bytes.find(first.session), std::string::npos) << file;
   }
-  for (auto& l : log_) {
+  for (auto& l : log_.Lines()) {
     EXPECT_EQ(l.text.find(first.secret.substr(4, 16)), std::string::npos) << l.text;
   }
 }
@@ -397,7 +336,7 @@ TEST_F(ServiceTest, AMalformedRequestIsRefusedWithALoggedErrorAndChangesNothing)
       R"({"kind": "deviceAuth", "deviceId": 12})",
   };
   for (const std::string& text : cases) {
-    log_.clear();
+    log_.Clear();
     Json r = CallText(text);
     EXPECT_FALSE(r["ok"].get<bool>()) << text;
     EXPECT_EQ(r["error"]["code"], "malformed") << text;
@@ -480,7 +419,7 @@ TEST_F(ServiceTest, AStorePurchaseNeedsTheStoresSignatureAndPaysOncePerReceipt) 
 TEST_F(ServiceTest, TheShippedContentLoadsWithoutProblems) {
   ASSERT_TRUE(service_) << openError_;
   EXPECT_EQ(service_->content().Validate(), std::vector<std::string>{});
-  for (auto& l : log_) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+  for (auto& l : log_.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
 }
 
 TEST_F(ServiceTest, ContentThatLacksAnEntryOrHoldsAZeroDividerIsReported) {
@@ -494,7 +433,7 @@ TEST_F(ServiceTest, ContentThatLacksAnEntryOrHoldsAZeroDividerIsReported) {
   rewrite("balance/card_levels.json", [](Json& j) { j.erase(j.size() - 1); });
   rewrite("balance/card_rarity.json", [](Json& j) { j["cardAmountDividerByRarity"][2] = 0; });
   rewrite("balance/rank_ranges.json", [](Json& j) { j = Json::array(); });
-  log_.clear();
+  log_.Clear();
   Open(copy.string());
   ASSERT_TRUE(service_);
   EXPECT_TRUE(Logged(LogLevel::Error, "card levels has 29 entries; 30 are needed"));
@@ -502,7 +441,7 @@ TEST_F(ServiceTest, ContentThatLacksAnEntryOrHoldsAZeroDividerIsReported) {
   EXPECT_TRUE(Logged(LogLevel::Error, "rank windows: none"));
 
   std::ofstream(copy / "balance/general.json") << "{ broken";
-  log_.clear();
+  log_.Clear();
   Open(copy.string());
   EXPECT_FALSE(service_);
   EXPECT_NE(openError_.find("general.json is not valid JSON"), std::string::npos) << openError_;
@@ -537,10 +476,8 @@ TEST_F(ServiceTest, AFinishedViewIsOwedOnceAndConsumedOnce) {
 
 TEST_F(ServiceTest, ASignedAdNoticeIsAcceptedAndAWrongOrMalformedOneRefused) {
   Login l = NewAccount();
-  server::ServiceOptions o;
-  o.databasePath = (std::filesystem::path(dir_.path()) / "backend.sqlite").string();
+  server::ServiceOptions o = Options();
   o.adNoticeKey = "ad-key";
-  o.log = [this](LogLevel level, std::string_view text) { log_.push_back({level, std::string(text)}); };
   service_ = server::BackendService::Open(std::move(o), &openError_);
   ASSERT_TRUE(service_) << openError_;
 
@@ -551,9 +488,7 @@ TEST_F(ServiceTest, ASignedAdNoticeIsAcceptedAndAWrongOrMalformedOneRefused) {
   EXPECT_FALSE(service_->HandleAdNotice(server::SignedAdNotice("another-key", n)));
   EXPECT_FALSE(service_->HandleAdNotice(R"({"userId": 5})"));
   EXPECT_FALSE(service_->HandleAdNotice("not json"));
-  int refusals = 0;
-  for (auto& line : log_) refusals += line.text.find("ad notice") != std::string::npos ? 1 : 0;
-  EXPECT_EQ(refusals, 3);
+  EXPECT_EQ(log_.Count("ad notice"), 3);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "platform/services/ad_notice.h"
@@ -139,6 +141,45 @@ TEST_F(AdsTest, VideoAdsInitialisesLaterAndHoldsItsEndWhilePaused) {
   ASSERT_EQ(finished.size(), 2u);
   EXPECT_FALSE(finished[1].second.isCompletedView);
   EXPECT_EQ(notices.size(), 1u);
+}
+
+// Each network tells the game that a view finished only once the backend has acknowledged the
+// network's notice of it, however many frames that takes.
+TEST_F(AdsTest, EveryNetworkReportsAFinishedViewOnlyOnceTheBackendHasAcknowledgedIt) {
+  std::vector<std::function<void()>> unacknowledged;
+  AdNotices::SetFinishedViewReporter([&](const FinishedView& v, std::function<void()> acknowledged) {
+    notices.push_back(v);
+    unacknowledged.push_back(std::move(acknowledged));
+  });
+  std::vector<std::string> heard;
+
+  BuiltInAds::Initialize("game");
+  BuiltInAds::Show(Settings().ads.builtInRewardedPlacement, {[&](ShowResult r) {
+                     if (r == ShowResult::Finished) heard.push_back("builtin");
+                   }});
+  auto& mobile = MobileAds::RewardBasedVideo();
+  mobile.OnAdRewarded += [&](const Reward&) { heard.push_back("mobile"); };
+  MobileAds::Initialize("app");
+  mobile.LoadAd({}, "unit-1");
+  VideoAds::OnAdFinished() += [&](const std::string&, const VideoAdFinish& f) {
+    if (f.isCompletedView) heard.push_back("video");
+  };
+  VideoAds::Init("app");
+  VideoAds::LoadAd("p1");
+  Step(2);
+  mobile.Show();
+  VideoAds::PlayAd("p1");
+  Step(10);
+  ASSERT_EQ(notices.size(), 3u) << "every network sent its notice";
+  EXPECT_TRUE(heard.empty()) << "none told the game before the backend answered";
+  EXPECT_TRUE(BuiltInAds::isShowing());
+  EXPECT_TRUE(VideoAds::isPlaying());
+  for (auto& acknowledge : unacknowledged) acknowledge();
+  Step(3);
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, (std::vector<std::string>{"builtin", "mobile", "video"}));
+  EXPECT_FALSE(BuiltInAds::isShowing());
+  EXPECT_FALSE(VideoAds::isPlaying());
 }
 
 }  // namespace

@@ -36,9 +36,9 @@ EventHandler Answer(std::string_view idName, std::string_view replyKey, std::map
 }  // namespace
 
 void RegisterDefinitionHandlers(HandlerRegistry& registry) {
-  registry.Register(events::kRequestHeroStats,
+  registry.RegisterRead(events::kRequestHeroStats,
                     Answer(events::attribute::kHeroID, events::reply::kHeroStats, &Content::heroStats, "hero"));
-  registry.Register(events::kRequestCardStats,
+  registry.RegisterRead(events::kRequestCardStats,
                     Answer(events::attribute::kCardID, events::reply::kCardModel, &Content::cardModels, "card"));
 }
 

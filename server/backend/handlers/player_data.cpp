@@ -85,7 +85,7 @@ EventResult NewPlayerCreate(EventContext& ctx) {
 }  // namespace
 
 void RegisterPlayerDataHandlers(HandlerRegistry& registry) {
-  registry.Register(events::kRequestPlayerData, RequestPlayerData);
+  registry.RegisterRead(events::kRequestPlayerData, RequestPlayerData);
   registry.Register(events::kNewPlayerCreate, NewPlayerCreate);
 }
 

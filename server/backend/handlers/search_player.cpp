@@ -4,13 +4,15 @@
 //
 // The recovery id is a secret of its own, issued to the account and different from the user id
 // that opponents and rooms see: a public id must never buy a login. Only its hash is stored, and
-// neither it nor the secret answered is ever logged.
+// neither it nor the secret answered is ever logged. It works once: a recovery deletes it, so an
+// id seen over a shoulder or left in a note is no use after the owner has moved the account.
 
 #include <cctype>
 
 #include "platform/backend/crypto.h"
 #include "platform/backend/event_keys.h"
 #include "server/backend/handlers.h"
+#include "server/backend/sessions.h"
 
 namespace server {
 
@@ -18,17 +20,8 @@ namespace {
 
 namespace events = backend::events;
 
-// Must match the prefix the device login recognises as a service-issued secret.
-constexpr std::string_view kSecretPrefix = "zs1.";
 constexpr std::string_view kRecoveryPrefix = "ZR";
 constexpr std::size_t kMaxRecoveryIdLength = 64;
-
-void CreateRecoveryTable(Database& db) {
-  db.Exec(
-      "CREATE TABLE IF NOT EXISTS recovery_codes ("
-      " account_id INTEGER PRIMARY KEY REFERENCES accounts(id), code_hash TEXT NOT NULL UNIQUE,"
-      " created INTEGER NOT NULL)");
-}
 
 // Spaces and dashes are only there for reading; case does not matter.
 std::string Normalise(std::string_view typed) {
@@ -44,7 +37,6 @@ EventResult SearchPlayer(EventContext& ctx) {
   if (!ctx.attributes.IsText(events::attribute::kUserId)) return Refuse("\"userId\" must be a recovery id");
   const std::string typed = *ctx.attributes.GetText(events::attribute::kUserId);
   if (typed.empty() || typed.size() > kMaxRecoveryIdLength) return Refuse("no account has that recovery id");
-  CreateRecoveryTable(ctx.db);
   auto find = ctx.db.Prepare("SELECT account_id FROM recovery_codes WHERE code_hash = ?");
   find.Bind(1, backend::Sha256Hex(Normalise(typed)));
   if (!find.Step()) return Refuse("no account has that recovery id");
@@ -53,19 +45,17 @@ EventResult SearchPlayer(EventContext& ctx) {
 
   // The account moves to the device that recovers it: a new secret replaces the old one, and the
   // sessions opened with the old one end, so the account is played from one device only.
-  const std::string secret = std::string(kSecretPrefix) + backend::RandomToken(32);
-  auto update = ctx.db.Prepare("UPDATE accounts SET secret_hash = ? WHERE id = ?");
-  update.Bind(1, backend::Sha256Hex(secret)).Bind(2, account).Run();
-  auto sessions = ctx.db.Prepare("DELETE FROM sessions WHERE account_id = ?");
-  sessions.Bind(1, account).Run();
+  const std::string secret = ReplaceLoginSecret(ctx.db, account);
+  auto used = ctx.db.Prepare("DELETE FROM recovery_codes WHERE account_id = ?");
+  used.Bind(1, account).Run();
   ctx.scriptData[events::reply::kDeviceId] = secret;
+  ctx.replySecretAccount = account;
   return Accept();
 }
 
 }  // namespace
 
 std::string IssueRecoveryCode(Database& db, std::int64_t accountId, std::int64_t now) {
-  CreateRecoveryTable(db);
   std::string raw = backend::RandomToken(10);
   for (char& c : raw) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const std::string code = std::string(kRecoveryPrefix) + raw;
