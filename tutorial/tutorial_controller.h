@@ -4,11 +4,18 @@
 // composition root fills, see tutorial_scripts.h) and reports the step to analytics; the screens
 // advance the tutorial with Step() and the part's end moves on with ChangeTutorialPart().
 
+#include <vector>
+
 #include "platform/engine/object.h"
 
 class TutorialController : public engine::Component {
  public:
   static constexpr int kTotalParts = 11;
+
+  // The deck of the battles played in the first play (the battle hand takes it instead of the
+  // selected deck). The tutorial's arena script may put its own in place; this one stands until
+  // it does.
+  std::vector<int> initialCards = {2, 2, 28, 28, 28, 28, 18, 18, 18, 18};
 
   // Marks the tutorial as running for every screen, takes the saved part as the current one and
   // starts it at step 0.

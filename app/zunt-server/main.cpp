@@ -15,8 +15,9 @@
 #include <string_view>
 
 #include "server/backend/http_server.h"
-#include "server/relay/relay_server.h"
 #include "server/backend/service.h"
+#include "server/relay/relay_options.h"
+#include "server/relay/relay_server.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ struct Options {
   std::string storeKeyFile;
   bool startFresh = false;
   bool adStandIn = false;
+  relay::RelayServer::Options relay = [] {
+    relay::RelayServer::Options o;
+    o.reportIntervalMs = 60000;
+    return o;
+  }();
 };
 
 void PrintHelp() {
@@ -45,7 +51,9 @@ void PrintHelp() {
       "                          finished rewarded view (for local play only: anywhere else players\n"
       "                          could claim views no network saw); real networks post signed\n"
       "                          notices to /ad-notice with the key in $ZUNT_AD_NOTICE_KEY\n"
-      "  --help                  show this text");
+      "  --help                  show this text\n"
+      "relay settings:");
+  std::fputs(relay::OptionsHelp(), stdout);
 }
 
 bool ParsePort(const char* text, int& out) {
@@ -94,6 +102,18 @@ bool ParseArguments(int argc, char** argv, Options& out, bool& help) {
     } else if (arg == "--store-key-file") {
       if (!(v = value("--store-key-file"))) return false;
       out.storeKeyFile = v;
+    } else if (arg.starts_with("--relay-")) {
+      if (!(v = value(argv[i]))) return false;
+      std::string error;
+      const auto result = relay::ApplyOption(arg, v, out.relay, &error);
+      if (result == relay::OptionResult::BadValue) {
+        std::fprintf(stderr, "zunt-server: %s\n", error.c_str());
+        return false;
+      }
+      if (result == relay::OptionResult::NotARelayOption) {
+        std::fprintf(stderr, "zunt-server: unknown option '%s' (see --help)\n", argv[i - 1]);
+        return false;
+      }
     } else {
       std::fprintf(stderr, "zunt-server: unknown option '%s' (see --help)\n", argv[i]);
       return false;
@@ -191,7 +211,12 @@ int main(int argc, char** argv) {
   auto backend = StartBackend(options);
   if (!backend) return 1;
   std::printf("zunt-server: backend on 127.0.0.1:%d\n", backend->port());
-  relay::RelayServer relayServer;
+  options.relay.core.log = [](engine::LogLevel level, std::string_view text) {
+    static constexpr const char* kPrefix[] = {"", "[warning] ", "[error] ", "[exception] "};
+    std::fprintf(stderr, "zunt-server: %s%.*s\n", kPrefix[static_cast<int>(level)], static_cast<int>(text.size()),
+                 text.data());
+  };
+  relay::RelayServer relayServer(options.relay);
   if (options.relayPort >= 0) {
     if (!relayServer.Start(static_cast<std::uint16_t>(options.relayPort)) || !relayServer.StartThread()) {
       std::fprintf(stderr, "zunt-server: the relay cannot listen on 127.0.0.1:%d\n", options.relayPort);

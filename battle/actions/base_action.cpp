@@ -107,7 +107,9 @@ void BaseAction::Awake() {
       order);
   if (!visualEffects.empty()) {
     hasVisualEffect = true;
-    for (const auto& effect : visualEffects) BattleEffectsHandler::PreloadEffect(effect);
+    // A copy made outside a battle (a screen showing a card) has no effects to get ready.
+    if (engine::Object::FindObjectOfType<BattleEffectsHandler>())
+      for (const auto& effect : visualEffects) BattleEffectsHandler::PreloadEffect(effect);
   }
 }
 

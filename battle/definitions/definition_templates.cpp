@@ -14,12 +14,17 @@
 #include "battle/definitions/card_model.h"
 #include "battle/definitions/hero_stats.h"
 #include "battle/grid/slot.h"
+#include "battle/hand/card_view_controller.h"
 #include "battle/heroes/hero_attack.h"
+#include "battle/meter/action_points_handler.h"
+#include "battle/widgets/card_templates.h"
 #include "platform/engine/animation.h"
 #include "platform/engine/asset_ref.h"
 #include "data/catalogue/cached_resources.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/ui/collider.h"
+#include "platform/ui/panel.h"
 #include "platform/ui/sprite.h"
 
 namespace fs = std::filesystem;
@@ -291,6 +296,35 @@ void BuildHeroBattleParts(engine::GameObject& root, const HeroAttack& attackData
   }
 }
 
+// ---- the card template's battle parts --------------------------------------------------------
+
+// A card in battle draws above the hand and the board, which share the interface's own panel, and
+// is the first thing a finger finds.
+constexpr int kCardPanelDepth = 5;
+constexpr int kCardWidth = 100;
+constexpr int kCardHeight = 140;
+
+// The card template's chain of actions, its hand controller and its touch area, on the template's
+// root beside the definition.
+void BuildCardBattleParts(engine::GameObject& root, CardModel& card, const CardActions& actions) {
+  battle::BuildActions(root, actions.actionHandler, Json(actions.actions), "Card " + std::to_string(card.cardID));
+  auto& widget = root.AddComponent<ui::Widget>();
+  widget.SetDimensions(kCardWidth, kCardHeight);
+  root.AddComponent<ui::Panel>().depth = kCardPanelDepth;
+  root.AddComponent<ui::BoxCollider>();
+  auto& view = root.AddComponent<CardViewController>();
+  // Looked up when the card template is built, so a face registered after the definitions is
+  // still found.
+  if (engine::Resources::Exists(battle::kCardFaceTemplate)) {
+    engine::GameObject* face = engine::Resources::Load(battle::kCardFaceTemplate);
+    card.cardVisual = face;
+    view.faceTemplate = engine::AssetRef<engine::GameObject>(face);
+  } else {
+    engine::Log::Warning("Card " + std::to_string(card.cardID) + ": the card face " + battle::kCardFaceTemplate +
+                         " is not registered; the card shows no face");
+  }
+}
+
 bool RegisterHero(const fs::path& file, std::string* why, int* idOut) {
   auto j = ReadJson(file, why);
   if (!j) return false;
@@ -389,6 +423,7 @@ bool RegisterCard(const fs::path& file, std::string* why, int* idOut) {
     // after the definitions are still found.
     c.ApplyModel(model, nullptr);
     root.AddComponent<CardActions>(*actions);
+    BuildCardBattleParts(root, c, *actions);
   });
   *idOut = *id;
   return true;

@@ -178,7 +178,7 @@ void Slot::Release() {
       ActionPointsHandler* meter = apHandler.Get();
       if (!meter) {
         engine::Log::Error("Slot " + name() + ": no action-point meter, the swap is not made");
-      } else if (meter->actionPoints() > 1) {
+      } else if (meter->AvailableAP() > 1) {
         if (HeroController* hero = heroController.Get(); hero && !hero->isDuel) hero->SwapHero(*from, *to, true);
       } else {
         meter->FlashNotEnoughAP();

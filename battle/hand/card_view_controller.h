@@ -4,6 +4,7 @@
 // the hand, the possible targets lit, release over a slot, the cost and target checked, the chain
 // started. The card pays when its chain has ended, then fades and goes.
 
+#include "platform/engine/asset_ref.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/math.h"
@@ -18,6 +19,10 @@ class Slot;
 
 class CardViewController : public ui::DragDropItem {
  public:
+  // The colours of a cost above and below the card's default.
+  static constexpr engine::Color kRaisedCostColor{0.95f, 0.22f, 0.18f, 1.f};
+  static constexpr engine::Color kLoweredCostColor{0.25f, 0.55f, 1.f, 1.f};
+
   engine::Handle<CardModel> model;
   bool isUserHuman = true;
   engine::Handle<ui::Widget> myWidget;
@@ -26,7 +31,12 @@ class CardViewController : public ui::DragDropItem {
   engine::Handle<ActionHandler> actionHandler;
   engine::Handle<engine::GameObject> goVisual;
   bool isEquipmentCard = false;
+  // Keeps the face template loaded as long as the card's template is: the model names it by a
+  // weak handle, which the periodic unload of unused templates would leave empty.
+  engine::AssetRef<engine::GameObject> faceTemplate;
 
+  // Tints for `apValue` whole points (-1: the meter's points). Points a played card holds back
+  // do not count: a card is grey when a drop now would be refused.
   void CheckAPCost(int apValue);
   void OnAPChanged();
   void APCostChanged();
@@ -41,12 +51,27 @@ class CardViewController : public ui::DragDropItem {
   void OnInputUp(engine::Vector2 pos);
   void OnInstantCardUsed();
 
+  // Whether the card has been played (its chain started); a played card is not dragged again.
+  bool played() const { return m_played; }
+
   void Start() override;
+  void OnDestroy() override;
 
  protected:
   void OnDragDropStart() override;
   void OnDragDropRelease(engine::GameObject* surface) override;
 
  private:
+  // The first-run steps; run at the engine's first run, or earlier when the card is played
+  // before it (the faction skill plays its card as the match starts).
+  void Setup();
+  void Tint(bool grey);
+  void SetInteractive(bool on);
   engine::Routine FadeCardAndDestroy();
+
+  bool m_setUp = false;
+  bool m_played = false;
+  bool m_fading = false;
+  // What this card holds back on the meter until it pays.
+  int m_reserved = 0;
 };

@@ -4,6 +4,7 @@
 // ordered by card actions, the description shown while a card is dragged, the cards played (for
 // the battle result) and the history strip of the opponent's cards.
 
+#include <string>
 #include <vector>
 
 #include "platform/engine/asset_ref.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
 #include "platform/realtime/network_behaviour.h"
+#include "platform/realtime/network_view.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/label.h"
 #include "platform/ui/sprite.h"
@@ -67,9 +69,37 @@ class DeckManager : public realtime::NetworkBehaviour {
   void ShowCardToOponent(int cardID);
   void RpcShowCardToOponent(int cardID);
 
+  // The slot steps the Part names.
+  void CreateCardGO(engine::GameObject& slot, engine::GameObject* card);
+  void CheckNextCard();
+  engine::GameObject* GetNextEmptySlot() const;
+  int GetRandomCardID(const std::vector<CardModel*>& list) const;
+  void DiscardingCard(const std::vector<CardModel*>& list, int cardID);
+  void CheckCardPool(int index);
+  void CardTweenFinished(ActionCardVisual& card);
+
+  // The cards in the hand, by slot order (free slots left out).
+  std::vector<CardModel*> HandCards() const;
+
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
   static void DeclareMethods(engine::MethodTable& m);
+
+ private:
+  bool SlotIsFree(std::size_t index) const;
+  // The template of a card id for the pile, or null with a logged error; -1 (an empty place of
+  // a deck) is null without one.
+  engine::GameObject* CardTemplate(int cardID) const;
+  // Re-tints the hand when points are held back or given back outside the meter's events.
+  void CheckHandCosts();
+  engine::Routine TakeNetworkObject();
+  engine::Routine AutoDraw();
+  engine::Routine ShowOpponentCard(engine::Handle<ActionCardVisual> face);
+
+  engine::Handle<realtime::NetworkView> m_view;
+  bool m_deckStarted = false;
 };

@@ -1,5 +1,7 @@
 #include "battle/meter/action_points_handler.h"
 
+#include <algorithm>
+
 #include "battle/fsm/match_fsm.h"
 #include "platform/engine/world.h"
 #include "platform/tween/tween.h"
@@ -54,8 +56,18 @@ void ActionPointsHandler::SetActionPointsFraction(float fraction) {
 }
 
 void ActionPointsHandler::AddAP(int ap) {
-  SetActionPointsFraction(static_cast<float>(ap) / 10.f + m_actionPoints);
+  // Summed in points, then made a fraction: adding a tenth of the change to the fraction loses
+  // the last bit, and 5 points less 4 would show and count as 0.
+  SetActionPointsFraction((m_actionPoints * 10.f + static_cast<float>(ap)) / 10.f);
   FlashAPUsage();
+}
+
+void ActionPointsHandler::ReserveAP(int ap) {
+  if (ap > 0) m_reservedAP += ap;
+}
+
+void ActionPointsHandler::ReleaseAP(int ap) {
+  if (ap > 0) m_reservedAP = std::max(0, m_reservedAP - ap);
 }
 
 void ActionPointsHandler::AddAPFreq(float freq) { SetActionPointsFraction(m_actionPoints + freq); }

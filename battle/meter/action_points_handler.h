@@ -34,6 +34,15 @@ class ActionPointsHandler : public engine::Component {
 
   // Reading gives points (0 to 10); writing takes a fraction.
   float actionPoints() const { return m_actionPoints * 10.f; }
+  // A played card pays only when its chain of actions has ended, so until then its cost is held
+  // back: every check of whether something can be paid (a card's drop, a tap or a draw, a swap)
+  // asks for the points not held back. The shown points and the events above change only when
+  // the card pays, as they always did.
+  float AvailableAP() const { return actionPoints() - static_cast<float>(m_reservedAP); }
+  int ReservedAP() const { return m_reservedAP; }
+  void ReserveAP(int ap);
+  // Gives back what ReserveAP held; never below nothing held.
+  void ReleaseAP(int ap);
   void SetActionPointsFraction(float fraction);
   void AddAP(int ap);
   void AddAPFreq(float freq);
@@ -54,4 +63,5 @@ class ActionPointsHandler : public engine::Component {
   // Moves the bar's colour to `flash` and back to startColor.
   void Flash(engine::Color flash);
   engine::RoutineHandle m_regeneration;
+  int m_reservedAP = 0;
 };

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "battle/conditions/condition_templates.h"
+#include "battle/widgets/action_card_visual.h"
+#include "battle/hand/card_view_controller.h"
+#include "battle/actions/action_handler.h"
 #include "battle/definitions/enums.h"
 #include "battle/effects/battle_effects_handler.h"
 #include "battle/effects/battle_text_handler.h"
@@ -14,11 +17,14 @@
 #include "battle/grid/slot.h"
 #include "battle/grid/swap_manager.h"
 #include "battle/grid/target_manager.h"
+#include "battle/hand/deck_manager.h"
 #include "battle/heroes/hero_controller.h"
 #include "battle/heroes/hero_spawn.h"
 #include "battle/meter/action_points_handler.h"
+#include "battle/skill/faction_skill_controller.h"
 #include "battle/widgets/card_templates.h"
 #include "foundation/ui_utils/perlin_shake.h"
+#include "match/gameplay/hand_layout.h"
 #include "platform/engine/engine.h"
 #include "platform/realtime/network_view.h"
 #include "platform/ui/ui.h"
@@ -269,6 +275,9 @@ void BuildGameplay() {
   auto& effectsObject = GameObject::Create("BattleEffects");
   effectsObject.AddComponent<realtime::NetworkView>();
   effectsObject.AddComponent<BattleEffectsHandler>();
+  auto& deckObject = GameObject::Create("DeckManager");
+  deckObject.AddComponent<realtime::NetworkView>();
+  auto& deck = deckObject.AddComponent<DeckManager>();
 
   auto& root = GameObject::Create("UI Root");
   auto& r = root.AddComponent<ui::Root>();
@@ -318,6 +327,9 @@ void BuildGameplay() {
   textHandler.uiLabelTemplate = engine::AssetRef<GameObject>(engine::Resources::Load(battle::kScoreLabelTemplate));
   textHandler.textColors.assign(kTextColors.begin(), kTextColors.end());
 
+  BuildHand(root, deck, meter);
+  auto& skill = BuildFactionSkill(root);
+
   auto& exit = BuildExitButton(root);
   GameObject::Create("ConnectionWatcher").AddComponent<ConnectionWatcher>();
 
@@ -330,6 +342,8 @@ void BuildGameplay() {
   scene.Expose("BattleEffects", effectsObject);
   scene.Expose("BattleTexts", textObject);
   scene.Expose("Clock", clock);
+  scene.Expose("DeckManager", deckObject);
+  scene.Expose("FactionSkill", skill.gameObject());
   scene.Expose("ExitButton", exit);
 }
 
@@ -339,6 +353,7 @@ void RegisterBattle(const std::string& contentFolder) {
   battle::RegisterEquipmentTemplates(contentFolder);
   battle::RegisterHeroViewTemplate();
   battle::RegisterCardWidgetTemplates();
+  RegisterHandTemplates();
   engine::SceneManager::RegisterScene(SceneLoader::sceneGameplay, [](engine::Scene&) { BuildGameplay(); });
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The battle scene "Gameplay": the twelve slots of the two grids with their partners, bars and
 // highlights, the target and swap managers, the action-point meter, the match state machine with
-// its clock labels, the battle effects and the floating-text pool. Later parts of the match (the
-// hand, the table, the panels) are added to the same builder.
+// its clock labels, the battle effects and the floating-text pool, the hand of cards with the
+// opponent's history and the faction's skill card. Later parts of the match (the table, the
+// panels) are added to the same builder.
 //
 // The scene exposes (Scene::Expose) what later parts build on: "Root" (the interface root),
 // "Board" (the grids, in board units), "TargetManager", "SwapManager", "ActionPoints",
-// "MatchFSM", "BattleEffects", "BattleTexts", "Clock" and "ExitButton".
+// "MatchFSM", "BattleEffects", "BattleTexts", "Clock", "DeckManager" (the hand's manager; the hand's
+// own objects are "Hand" with "CardSlot0" to "CardSlot4"), "FactionSkill" and "ExitButton".
 
 #include <string>
 

@@ -416,6 +416,8 @@ void Client::Handle(wire::Message& message) {
           if (m_instantiated.count(m.viewId)) DestroyInstantiated(m.viewId);
         } else if constexpr (std::is_same_v<M, wire::CallFrom>) {
           OnCall(m);
+        } else if constexpr (std::is_same_v<M, wire::Warning>) {
+          engine::Log::Error("realtime: the relay says: " + m.text);
         }
       },
       message);
@@ -424,6 +426,13 @@ void Client::Handle(wire::Message& message) {
 void Client::OnJoinedRoom(wire::JoinedRoom& m) {
   if (m_state != ClientState::Joining) {
     engine::Log::Warning("realtime: dropped a room join that was not asked for");
+    return;
+  }
+  // This client's view ids are made from its actor number; the relay gives numbers in this
+  // range only, so that every id fits 32 bits.
+  if (m.localActor < 1 || m.localActor > kMaxActorNumber) {
+    engine::Log::Warning("realtime: dropped a room join with the actor number " + std::to_string(m.localActor) +
+                         ", outside 1 to " + std::to_string(kMaxActorNumber));
     return;
   }
   auto room = std::make_unique<Room>();

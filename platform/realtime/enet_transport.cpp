@@ -72,7 +72,7 @@ class ENetTransport final : public Transport {
             cause = DisconnectCause::ConnectFailed;
           else if (event.data == static_cast<std::uint32_t>(ENetDropReason::ProtocolMismatch))
             cause = DisconnectCause::ProtocolMismatch;
-          else if (event.data == static_cast<std::uint32_t>(ENetDropReason::ByServer))
+          else if (event.data != static_cast<std::uint32_t>(ENetDropReason::None))
             cause = DisconnectCause::DisconnectByServer;
           out.push_back({TransportEvent::Kind::Disconnected, {}, cause});
           m_peer = nullptr;

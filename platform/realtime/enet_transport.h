@@ -22,7 +22,16 @@ struct ServerAddress {
 
 std::unique_ptr<Transport> MakeENetTransport(ServerAddress address);
 
-// Reasons the relay gives ENet when it drops a peer (the disconnect's data).
-enum class ENetDropReason : std::uint32_t { None = 0, ByServer = 1, ProtocolMismatch = 2 };
+// Reasons the relay gives ENet when it drops a peer (the disconnect's data). The client reports
+// every one but the protocol mismatch as a drop by the server; the relay logs which it was.
+enum class ENetDropReason : std::uint32_t {
+  None = 0,
+  ByServer = 1,
+  ProtocolMismatch = 2,
+  HelloTimeout = 3,        // no hello in time
+  TooManyFromAddress = 4,  // over the limit of connections from one address
+  Overloaded = 5,          // it let too much wait for it, or sent faster than it was served
+  MadeWay = 6,             // a connection without hello, dropped to keep slots free
+};
 
 }  // namespace realtime

@@ -1,58 +1,86 @@
 #include "platform/realtime/relay_core.h"
 
 #include <algorithm>
-#include <set>
 
 #include "platform/engine/log.h"
 #include "platform/realtime/filter.h"
+#include "platform/realtime/relay_pool.h"
 
 namespace realtime {
 
-struct RelayCore::Buffered {
-  std::int32_t sender = 0;
-  std::vector<std::int32_t> views;  // the object's views, or the one view a call goes to
-  bool instantiation = false;
-  wire::Bytes frame;
-};
-
-struct RelayCore::Room {
-  std::string version;
-  wire::RoomSnapshot snapshot;
-  std::uint64_t sequence = 0;
-  struct Member {
-    PeerId peer;
-    std::int32_t actor;
-    std::string nickName;
-  };
-  std::vector<Member> members;  // in join order
-  std::int32_t master = 0;
-  std::int32_t nextActor = 1;
-  std::vector<Buffered> buffer;
-  std::size_t bufferBytes = 0;
-  std::map<std::int32_t, std::int32_t> viewOwner;                 // every instantiated view -> owner
-  std::map<std::int32_t, std::vector<std::int32_t>> objectViews;  // first view id -> all of the object's
-
-  bool Has(std::int32_t actor) const {
-    return std::any_of(members.begin(), members.end(), [&](const Member& m) { return m.actor == actor; });
-  }
-  bool Full() const { return snapshot.maxPlayers != 0 && members.size() >= snapshot.maxPlayers; }
-};
+namespace {
+// What one player adds to the room-joined frame: the actor number and the nickname's length and text.
+std::size_t PlayerBytes(const std::string& nickName) { return 4 + 2 + nickName.size(); }
+// A frame can list this many players at most.
+constexpr std::size_t kMaxListedPlayers = 255;
+}  // namespace
 
 struct RelayCore::Peer {
   PeerId id = 0;
   bool greeted = false;
+  bool dropped = false;  // asked to be dropped: what it still sends is ignored
   std::string version;
   std::string nickName;
   bool inLobby = false;
   TypedLobby lobby;
-  std::string room;  // empty: in no room
+  Entry* room = nullptr;
   std::int32_t actor = 0;
+  std::uint32_t membership = 0;  // counts the peer's joins; a room's frame for an earlier one is late
+  // Bytes of its frames that wait for its room's thread.
+  std::shared_ptr<std::atomic<std::size_t>> queued = std::make_shared<std::atomic<std::size_t>>(0);
+};
+
+// A room as the core sees it to match and admit players; the room's own books are in RelayRoom.
+struct RelayCore::Entry {
+  std::string version;
+  std::string name;
+  std::uint64_t sequence = 0;
+  TypedLobby lobby;
+  std::uint8_t maxPlayers = 0;
+  bool isOpen = true;
+  bool isVisible = true;
+  Properties listed;  // the properties a lobby sees
+  std::size_t members = 0;
+  std::int32_t nextActor = 1;
+  std::size_t joinedBytes = 0;  // the room-joined frame with the players in the room now
+  std::size_t worker = 0;
+  std::shared_ptr<RelayRoom> room;
+};
+
+class RelayCore::InlineOutput final : public RelayRoom::Output {
+ public:
+  explicit InlineOutput(RelayCore& core) : m_core(core) {}
+  void Send(RelayPeerId peer, std::uint32_t, const SharedFrame& frame) override {
+    if (m_core.m_send) m_core.m_send(peer, *frame);
+  }
+
+ private:
+  RelayCore& m_core;
 };
 
 RelayCore::RelayCore(Options options, SendFn send, DropFn drop)
-    : m_options(options), m_send(std::move(send)), m_drop(std::move(drop)), m_random(options.seed) {}
+    : m_options(std::move(options)),
+      m_send(std::move(send)),
+      m_drop(std::move(drop)),
+      m_context(std::make_unique<RelayRoom::Context>()),
+      m_random(m_options.seed) {
+  if (!m_options.log) m_options.log = [](engine::LogLevel level, std::string_view text) { engine::Log::Write(level, text); };
+  m_context->caps = m_options.caps;
+  m_context->log = m_options.log;
+  if (m_options.workers > 0) {
+    m_pool = std::make_unique<RelayPool>(m_options.workers, m_options.onOutput);
+    m_posted.resize(m_pool->size());
+  } else {
+    m_inline = std::make_unique<InlineOutput>(*this);
+  }
+}
 
-RelayCore::~RelayCore() = default;
+RelayCore::~RelayCore() {
+  // The workers stop before the rooms they serve are let go.
+  m_pool.reset();
+}
+
+void RelayCore::Log(engine::LogLevel level, const std::string& text) const { m_options.log(level, text); }
 
 void RelayCore::Connected(PeerId peer) {
   auto p = std::make_unique<Peer>();
@@ -67,47 +95,135 @@ void RelayCore::Disconnected(PeerId peer) {
   m_peers.erase(it);
 }
 
+bool RelayCore::greeted(PeerId peer) const {
+  auto it = m_peers.find(peer);
+  return it != m_peers.end() && it->second->greeted;
+}
+
+bool RelayCore::serving() const { return m_pool && m_pool->serving(); }
+
+bool RelayCore::Help() { return m_pool && m_pool->Help(); }
+
+std::uint64_t RelayCore::droppedFrames() const { return m_context->droppedFrames.load(); }
+
 void RelayCore::Received(PeerId id, std::span<const std::uint8_t> frame) {
   auto it = m_peers.find(id);
-  if (it == m_peers.end()) return;
+  if (it == m_peers.end() || it->second->dropped) return;
   Peer& peer = *it->second;
+  // A room's own traffic goes to the room undecoded: its thread decodes it.
+  if (peer.greeted && peer.room && !frame.empty()) {
+    const std::uint8_t kind = frame[0];
+    if (kind == wire::KindOf<wire::SetMaster>() || kind == wire::KindOf<wire::Instantiate>() ||
+        kind == wire::KindOf<wire::Destroy>() || kind == wire::KindOf<wire::Call>())
+      return ToRoom(peer, frame);
+  }
   wire::Decoded d = wire::Decode(frame);
   if (!d.message) {
-    ++m_dropped;
-    engine::Log::Warning("relay: dropped a bad frame from peer " + std::to_string(id) + ": " + d.error);
+    ++m_context->droppedFrames;
+    Log(engine::LogLevel::Warning, "relay: dropped a bad frame from peer " + std::to_string(id) + ": " + d.error);
     return;
   }
   if (!wire::IsClientMessage(*d.message)) {
-    ++m_dropped;
-    engine::Log::Warning("relay: dropped a " + std::string(wire::KindName(*d.message)) + " frame from peer " +
-                         std::to_string(id) + ": only the relay sends those");
+    ++m_context->droppedFrames;
+    Log(engine::LogLevel::Warning, "relay: dropped a " + std::string(wire::KindName(*d.message)) + " frame from peer " +
+                                       std::to_string(id) + ": only the relay sends those");
     return;
   }
   Handle(peer, *d.message);
 }
 
-RelayCore::Room* RelayCore::RoomOf(const Peer& peer) {
-  if (peer.room.empty()) return nullptr;
-  auto it = m_rooms.find({peer.version, peer.room});
-  return it == m_rooms.end() ? nullptr : it->second.get();
+void RelayCore::ToRoom(Peer& peer, std::span<const std::uint8_t> frame) {
+  std::shared_ptr<RelayRoom> room = peer.room->room;
+  const PeerId id = peer.id;
+  if (!m_pool) return room->Received(id, frame);
+  const std::size_t size = frame.size();
+  if (peer.queued->load() + size > m_options.maxQueuedBytesPerPeer) {
+    ++m_overloaded;
+    peer.dropped = true;
+    Log(engine::LogLevel::Warning, "relay: dropped peer " + std::to_string(id) + ": " +
+                                       std::to_string(peer.queued->load()) + " bytes of its frames wait for its room, over the limit of " +
+                                       std::to_string(m_options.maxQueuedBytesPerPeer) +
+                                       "; it sends faster than the relay serves it");
+    if (m_drop) m_drop(id, DisconnectCause::DisconnectByServer);
+    return;
+  }
+  *peer.queued += size;
+  Post(*peer.room, [room, id, bytes = wire::Bytes(frame.begin(), frame.end()), queued = peer.queued] {
+    room->Received(id, bytes);
+    *queued -= bytes.size();
+  });
+}
+
+void RelayCore::Post(Entry& room, std::function<void()> task) {
+  if (!m_pool) return task();
+  m_posted[room.worker].push_back(std::move(task));
+}
+
+void RelayCore::Pump() {
+  if (!m_pool) return;
+  std::size_t tasks = 0;
+  for (auto& posted : m_posted) tasks += posted.size();
+  const bool here = tasks > 0 && tasks <= m_options.serveHereUpTo;
+  for (std::size_t w = 0; w < m_posted.size(); ++w) {
+    if (here)
+      m_pool->RunHere(w, m_posted[w]);
+    else
+      m_pool->Post(w, m_posted[w]);
+  }
+  std::vector<RelayPool::Outgoing> out;
+  m_pool->TakeOutput(out);
+  for (auto& o : out) {
+    auto it = m_peers.find(o.peer);
+    // Gone, being dropped, or in another room since: a client never hears of a room it left
+    // after it joined the next.
+    if (it == m_peers.end() || it->second->dropped || o.membership != it->second->membership) continue;
+    if (m_send) m_send(o.peer, *o.frame);
+  }
+}
+
+void RelayCore::Settle() {
+  if (!m_pool) return;
+  Pump();
+  m_pool->WaitIdle();
+  Pump();
+}
+
+RelayCore::Stats RelayCore::stats() const {
+  Stats s;
+  s.peers = m_peers.size();
+  s.rooms = m_rooms.size();
+  for (auto& [key, entry] : m_rooms) {
+    const RelayRoom::Usage u = entry->room->usage();
+    s.members += u.members;
+    s.bufferedCalls += u.bufferedCalls;
+    s.objects += u.objects;
+    s.bufferedBytes += u.bufferedBytes;
+    s.roomMemory += u.memoryBytes;
+    s.largestRoomMemory = std::max(s.largestRoomMemory, u.memoryBytes);
+  }
+  for (auto& [id, peer] : m_peers) {
+    const std::size_t q = peer->queued->load();
+    s.queuedBytes += q;
+    s.largestQueuedBytes = std::max(s.largestQueuedBytes, q);
+  }
+  s.droppedFrames = m_context->droppedFrames.load();
+  s.capRefusals = m_context->capRefusals.load();
+  s.overloadedPeers = m_overloaded;
+  return s;
 }
 
 void RelayCore::Drop(PeerId peer, const std::string& why) {
-  ++m_dropped;
-  engine::Log::Warning("relay: dropped a request from peer " + std::to_string(peer) + ": " + why);
+  ++m_context->droppedFrames;
+  Log(engine::LogLevel::Warning, "relay: dropped a request from peer " + std::to_string(peer) + ": " + why);
 }
 
 void RelayCore::Send(PeerId peer, const wire::Message& message) {
   wire::Bytes bytes;
   std::string error;
   if (!wire::Encode(message, bytes, &error)) {
-    engine::Log::Error("relay: could not encode a " + std::string(wire::KindName(message)) + " frame: " + error);
+    Log(engine::LogLevel::Error, "relay: could not encode a " + std::string(wire::KindName(message)) + " frame: " + error);
     return;
   }
-  SendBytes(peer, bytes);
-}
-
-void RelayCore::SendBytes(PeerId peer, const wire::Bytes& bytes) {
   if (m_send) m_send(peer, bytes);
 }
 
@@ -120,6 +236,7 @@ void RelayCore::Handle(Peer& peer, wire::Message& message) {
     if (peer.greeted) return Drop(peer.id, "a second hello");
     if (hello->protocol != wire::kProtocolVersion) {
       Send(peer.id, wire::Refused{"protocol " + std::to_string(hello->protocol) + " is not spoken here"});
+      peer.dropped = true;
       if (m_drop) m_drop(peer.id, DisconnectCause::ProtocolMismatch);
       return;
     }
@@ -131,7 +248,7 @@ void RelayCore::Handle(Peer& peer, wire::Message& message) {
   }
   if (!peer.greeted) return Drop(peer.id, std::string(wire::KindName(message)) + " before the hello");
 
-  Room* room = RoomOf(peer);
+  Entry* room = peer.room;
   std::visit(
       [&](auto& m) {
         using M = std::decay_t<decltype(m)>;
@@ -155,24 +272,18 @@ void RelayCore::Handle(Peer& peer, wire::Message& message) {
           Leave(peer, true);
         } else if constexpr (std::is_same_v<M, wire::SetRoomFlags>) {
           if (!room) return Drop(peer.id, "room flags from a client that is not in a room");
-          room->snapshot.isOpen = m.isOpen;
-          room->snapshot.isVisible = m.isVisible;
-          for (auto& member : room->members) Send(member.peer, wire::RoomFlags{m.isOpen, m.isVisible});
+          room->isOpen = m.isOpen;
+          room->isVisible = m.isVisible;
+          Post(*room, [r = room->room, open = m.isOpen, visible = m.isVisible] { r->SetFlags(open, visible); });
         } else if constexpr (std::is_same_v<M, wire::SetMaster>) {
-          if (!room) return Drop(peer.id, "a master change from a client that is not in a room");
-          if (room->master != peer.actor) return Drop(peer.id, "a master change from a client that is not the master");
-          if (!room->Has(m.actor)) return Drop(peer.id, "a master change to a player who is not in the room");
-          room->master = m.actor;
-          for (auto& member : room->members) Send(member.peer, wire::MasterChanged{m.actor});
+          // In a room these go to the room (Received); here the sender is in none.
+          Drop(peer.id, "a master change from a client that is not in a room");
         } else if constexpr (std::is_same_v<M, wire::Instantiate>) {
-          if (!room) return Drop(peer.id, "an instantiation from a client that is not in a room");
-          OnInstantiate(peer, *room, m);
+          Drop(peer.id, "an instantiation from a client that is not in a room");
         } else if constexpr (std::is_same_v<M, wire::Destroy>) {
-          if (!room) return Drop(peer.id, "a destruction from a client that is not in a room");
-          OnDestroy(peer, *room, m);
+          Drop(peer.id, "a destruction from a client that is not in a room");
         } else if constexpr (std::is_same_v<M, wire::Call>) {
-          if (!room) return Drop(peer.id, "a call to " + m.method + " from a client that is not in a room");
-          OnCall(peer, *room, m);
+          Drop(peer.id, "a call to " + m.method + " from a client that is not in a room");
         } else {
           Drop(peer.id, std::string("an unexpected ") + wire::KindName(message));
         }
@@ -181,7 +292,7 @@ void RelayCore::Handle(Peer& peer, wire::Message& message) {
 }
 
 void RelayCore::OnCreateRoom(Peer& peer, wire::CreateRoom& m) {
-  if (!peer.room.empty()) return Fail(peer, wire::Operation::CreateRoom, ErrorCode::InvalidRequest, "already in a room");
+  if (peer.room) return Fail(peer, wire::Operation::CreateRoom, ErrorCode::InvalidRequest, "already in a room");
   if (m_rooms.size() >= m_options.maxRooms)
     return Fail(peer, wire::Operation::CreateRoom, ErrorCode::InvalidRequest, "the relay holds too many rooms");
   std::string name = m.name;
@@ -191,10 +302,7 @@ void RelayCore::OnCreateRoom(Peer& peer, wire::CreateRoom& m) {
   } else if (m_rooms.count({peer.version, name})) {
     return Fail(peer, wire::Operation::CreateRoom, ErrorCode::RoomNameTaken, "a room named " + name + " exists");
   }
-  auto room = std::make_unique<Room>();
-  room->version = peer.version;
-  room->sequence = ++m_roomSequence;
-  wire::RoomSnapshot& s = room->snapshot;
+  wire::RoomSnapshot s;
   s.name = name;
   s.maxPlayers = static_cast<std::uint8_t>(m.options.maxPlayers);
   s.isOpen = m.options.isOpen;
@@ -204,24 +312,50 @@ void RelayCore::OnCreateRoom(Peer& peer, wire::CreateRoom& m) {
   for (auto& n : m.options.customRoomPropertiesForLobby)
     if (std::find(s.listed.begin(), s.listed.end(), n) == s.listed.end()) s.listed.push_back(n);
   s.lobby = m.lobby;
-  Room& ref = *room;
-  m_rooms[{peer.version, name}] = std::move(room);
+
+  // Every joiner is told of the room in one frame: the room must leave space in it for players.
+  wire::Bytes joined;
+  wire::Encode(wire::JoinedRoom{true, s, 0, 0, {}}, joined);
+  if (joined.empty() || joined.size() + PlayerBytes(peer.nickName) > kMaxFrameSize)
+    return Fail(peer, wire::Operation::CreateRoom, ErrorCode::InvalidRequest,
+                "the room's properties leave no space in a frame for its players");
+
+  auto entry = std::make_unique<Entry>();
+  entry->version = peer.version;
+  entry->name = name;
+  entry->sequence = ++m_roomSequence;
+  entry->lobby = s.lobby;
+  entry->maxPlayers = s.maxPlayers;
+  entry->isOpen = s.isOpen;
+  entry->isVisible = s.isVisible;
+  for (auto& n : s.listed)
+    if (auto p = s.properties.find(n); p != s.properties.end()) entry->listed[n] = p->second;
+  entry->joinedBytes = joined.size();
+  entry->worker = m_pool ? entry->sequence % m_pool->size() : 0;
+  RelayRoom::Output& output = m_pool ? m_pool->output(entry->worker) : static_cast<RelayRoom::Output&>(*m_inline);
+  entry->room = std::make_shared<RelayRoom>(std::move(s), *m_context, output);
+  Entry& ref = *entry;
+  m_rooms[{peer.version, name}] = std::move(entry);
   Join(peer, ref, true);
 }
 
+bool RelayCore::Refuses(const Entry& room, const Peer& joiner) const {
+  return (room.maxPlayers != 0 && room.members >= room.maxPlayers) || room.members >= kMaxListedPlayers ||
+         room.nextActor > kMaxActorNumber || room.joinedBytes + PlayerBytes(joiner.nickName) > kMaxFrameSize;
+}
+
 void RelayCore::OnJoinRoom(Peer& peer, const wire::JoinRoom& m) {
-  if (!peer.room.empty()) return Fail(peer, wire::Operation::JoinRoom, ErrorCode::InvalidRequest, "already in a room");
+  if (peer.room) return Fail(peer, wire::Operation::JoinRoom, ErrorCode::InvalidRequest, "already in a room");
   auto it = m_rooms.find({peer.version, m.name});
   if (it == m_rooms.end()) return Fail(peer, wire::Operation::JoinRoom, ErrorCode::RoomNotFound, "no room named " + m.name);
-  Room& room = *it->second;
-  if (!room.snapshot.isOpen) return Fail(peer, wire::Operation::JoinRoom, ErrorCode::RoomClosed, "the room is closed");
-  if (room.Full() || room.nextActor > kMaxActorNumber)
-    return Fail(peer, wire::Operation::JoinRoom, ErrorCode::RoomFull, "the room is full");
+  Entry& room = *it->second;
+  if (!room.isOpen) return Fail(peer, wire::Operation::JoinRoom, ErrorCode::RoomClosed, "the room is closed");
+  if (Refuses(room, peer)) return Fail(peer, wire::Operation::JoinRoom, ErrorCode::RoomFull, "the room is full");
   Join(peer, room, false);
 }
 
 void RelayCore::OnJoinRandom(Peer& peer, const wire::JoinRandom& m) {
-  if (!peer.room.empty()) return Fail(peer, wire::Operation::JoinRandom, ErrorCode::InvalidRequest, "already in a room");
+  if (peer.room) return Fail(peer, wire::Operation::JoinRandom, ErrorCode::InvalidRequest, "already in a room");
   std::optional<Filter> filter;
   if (!m.filter.empty()) {
     if (m.lobby.type != LobbyType::SqlLobby)
@@ -231,25 +365,21 @@ void RelayCore::OnJoinRandom(Peer& peer, const wire::JoinRandom& m) {
     filter = Filter::Parse(m.filter, &why);
     if (!filter) return Fail(peer, wire::Operation::JoinRandom, ErrorCode::InvalidFilter, "bad filter: " + why);
   }
-  std::vector<Room*> matches;
+  std::vector<Entry*> matches;
   for (auto& [key, room] : m_rooms) {
     if (key.first != peer.version) continue;
-    const wire::RoomSnapshot& s = room->snapshot;
-    if (!(s.lobby == m.lobby) || !s.isOpen || !s.isVisible || room->Full() || room->nextActor > kMaxActorNumber) continue;
-    if (m.maxPlayers != 0 && s.maxPlayers != m.maxPlayers) continue;
+    if (!(room->lobby == m.lobby) || !room->isOpen || !room->isVisible || Refuses(*room, peer)) continue;
+    if (m.maxPlayers != 0 && room->maxPlayers != m.maxPlayers) continue;
     // A lobby sees only the properties a room lists.
-    Properties listed;
-    for (auto& n : s.listed)
-      if (auto p = s.properties.find(n); p != s.properties.end()) listed[n] = p->second;
     bool ok = true;
     for (auto& [k, v] : m.expected)
-      if (auto p = listed.find(k); p == listed.end() || !(p->second == v)) ok = false;
-    if (ok && filter && !filter->Matches(listed)) ok = false;
+      if (auto p = room->listed.find(k); p == room->listed.end() || !(p->second == v)) ok = false;
+    if (ok && filter && !filter->Matches(room->listed)) ok = false;
     if (ok) matches.push_back(room.get());
   }
   if (matches.empty()) return Fail(peer, wire::Operation::JoinRandom, ErrorCode::NoMatchFound, "no match found");
-  std::sort(matches.begin(), matches.end(), [](const Room* a, const Room* b) { return a->sequence < b->sequence; });
-  Room* chosen = matches.front();
+  std::sort(matches.begin(), matches.end(), [](const Entry* a, const Entry* b) { return a->sequence < b->sequence; });
+  Entry* chosen = matches.front();
   if (m.mode == MatchmakingMode::RandomMatching) {
     chosen = matches[std::uniform_int_distribution<std::size_t>(0, matches.size() - 1)(m_random)];
   } else if (m.mode == MatchmakingMode::SerialMatching) {
@@ -259,139 +389,30 @@ void RelayCore::OnJoinRandom(Peer& peer, const wire::JoinRandom& m) {
   Join(peer, *chosen, false);
 }
 
-void RelayCore::Join(Peer& peer, Room& room, bool created) {
+void RelayCore::Join(Peer& peer, Entry& room, bool created) {
   peer.inLobby = false;
-  peer.room = room.snapshot.name;
+  peer.room = &room;
   peer.actor = room.nextActor++;
-  if (room.members.empty()) room.master = peer.actor;
-  room.members.push_back({peer.id, peer.actor, peer.nickName});
-
-  wire::JoinedRoom joined;
-  joined.created = created;
-  joined.room = room.snapshot;
-  joined.localActor = peer.actor;
-  joined.master = room.master;
-  for (auto& m : room.members) joined.players.push_back({m.actor, m.nickName});
-  Send(peer.id, joined);
-  // The joiner learns of the room first, then gets what was buffered, in the order it was sent.
-  for (auto& b : room.buffer) SendBytes(peer.id, b.frame);
-  for (auto& m : room.members)
-    if (m.peer != peer.id) Send(m.peer, wire::PlayerJoined{{peer.actor, peer.nickName}});
+  ++peer.membership;
+  ++room.members;
+  room.joinedBytes += PlayerBytes(peer.nickName);
+  Post(room, [r = room.room, id = peer.id, actor = peer.actor, nick = peer.nickName, membership = peer.membership,
+              created] { r->Join(id, actor, nick, membership, created); });
 }
 
 void RelayCore::Leave(Peer& peer, bool tellLeaver) {
-  Room* room = RoomOf(peer);
   peer.inLobby = false;
-  if (!room) {
-    peer.room.clear();
-    return;
-  }
-  const std::int32_t actor = peer.actor;
-  std::erase_if(room->members, [&](const Room::Member& m) { return m.peer == peer.id; });
-  peer.room.clear();
+  Entry* room = peer.room;
+  if (!room) return;
+  peer.room = nullptr;
   peer.actor = 0;
-  if (tellLeaver) Send(peer.id, wire::LeftRoom{});
-  if (room->members.empty()) {
-    m_rooms.erase({room->version, room->snapshot.name});
-    return;
+  --room->members;
+  room->joinedBytes -= PlayerBytes(peer.nickName);
+  Post(*room, [r = room->room, id = peer.id, tellLeaver] { r->Leave(id, tellLeaver); });
+  if (room->members == 0) {
+    Post(*room, [r = room->room] { r->Close(); });
+    m_rooms.erase({room->version, room->name});
   }
-  if (room->master == actor) {
-    // The longest-standing player takes over: the lowest actor number.
-    std::int32_t next = room->members.front().actor;
-    for (auto& m : room->members) next = std::min(next, m.actor);
-    room->master = next;
-  }
-  if (room->snapshot.cleanupCacheOnLeave) {
-    std::vector<std::int32_t> owned;
-    for (auto& [root, views] : room->objectViews)
-      if (room->viewOwner[root] == actor) owned.push_back(root);
-    for (auto root : owned) RemoveObject(*room, root);
-    std::erase_if(room->buffer, [&](const Buffered& b) {
-      if (b.sender != actor) return false;
-      room->bufferBytes -= b.frame.size();
-      return true;
-    });
-  }
-  for (auto& m : room->members) Send(m.peer, wire::PlayerLeft{actor, room->master});
-}
-
-void RelayCore::RemoveObject(Room& room, std::int32_t rootId) {
-  auto it = room.objectViews.find(rootId);
-  if (it == room.objectViews.end()) return;
-  const std::set<std::int32_t> views(it->second.begin(), it->second.end());
-  for (auto v : views) room.viewOwner.erase(v);
-  room.objectViews.erase(it);
-  std::erase_if(room.buffer, [&](const Buffered& b) {
-    for (auto v : b.views)
-      if (views.count(v)) {
-        room.bufferBytes -= b.frame.size();
-        return true;
-      }
-    return false;
-  });
-}
-
-bool RelayCore::InRange(const Room&, std::int32_t actor, std::int32_t viewId) const {
-  const std::int64_t first = static_cast<std::int64_t>(actor) * kViewIdsPerActor + 1;
-  return viewId >= first && viewId < first + kViewIdsPerActor - 1;
-}
-
-void RelayCore::OnInstantiate(Peer& peer, Room& room, wire::Instantiate& m) {
-  if (m.viewIds.empty()) return Drop(peer.id, "an instantiation of " + m.prefab + " without network views");
-  std::set<std::int32_t> seen;
-  for (auto id : m.viewIds) {
-    if (!InRange(room, peer.actor, id) || room.viewOwner.count(id) || !seen.insert(id).second)
-      return Drop(peer.id, "an instantiation of " + m.prefab + " with the view id " + std::to_string(id) +
-                               " that is not the sender's to use");
-  }
-  for (auto id : m.viewIds) room.viewOwner[id] = peer.actor;
-  room.objectViews[m.viewIds.front()] = m.viewIds;
-  wire::Bytes frame;
-  std::string error;
-  if (!wire::Encode(wire::Instantiated{peer.actor, m}, frame, &error))
-    return Drop(peer.id, "an instantiation that cannot be relayed: " + error);
-  // Instantiations are always kept for later joiners; without them a late joiner could not
-  // resolve the calls sent to the object.
-  room.buffer.push_back({peer.actor, m.viewIds, true, frame});
-  room.bufferBytes += frame.size();
-  for (auto& member : room.members)
-    if (member.peer != peer.id) SendBytes(member.peer, frame);
-}
-
-void RelayCore::OnDestroy(Peer& peer, Room& room, const wire::Destroy& m) {
-  auto it = room.objectViews.find(m.viewId);
-  if (it == room.objectViews.end()) return Drop(peer.id, "a destruction of an unknown object " + std::to_string(m.viewId));
-  const std::int32_t owner = room.viewOwner[m.viewId];
-  const bool allowed = owner == peer.actor || (!room.Has(owner) && room.master == peer.actor);
-  if (!allowed) return Drop(peer.id, "a destruction of an object that is not the sender's");
-  RemoveObject(room, m.viewId);
-  wire::Bytes frame;
-  if (!wire::Encode(wire::Destroyed{peer.actor, m.viewId}, frame)) return;
-  for (auto& member : room.members)
-    if (member.peer != peer.id) SendBytes(member.peer, frame);
-}
-
-void RelayCore::OnCall(Peer& peer, Room& room, wire::Call& m) {
-  const bool sceneView = m.viewId >= 1 && m.viewId < kViewIdsPerActor;
-  if (!sceneView && !room.viewOwner.count(m.viewId))
-    return Drop(peer.id, "a call to " + m.method + " for the view " + std::to_string(m.viewId) + " that is not in the room");
-  const RpcTarget target = m.target;
-  const std::int32_t view = m.viewId;
-  wire::Bytes frame;
-  std::string error;
-  if (!wire::Encode(wire::CallFrom{peer.actor, std::move(m)}, frame, &error))
-    return Drop(peer.id, "a call that cannot be relayed: " + error);
-  if (IsBuffered(target)) {
-    if (room.bufferBytes + frame.size() > m_options.maxBufferedBytesPerRoom) {
-      engine::Log::Warning("relay: the buffer of room " + room.snapshot.name + " is full; a call goes out unbuffered");
-    } else {
-      room.buffer.push_back({peer.actor, {view}, false, frame});
-      room.bufferBytes += frame.size();
-    }
-  }
-  const bool echo = IsViaServer(target);
-  for (auto& member : room.members)
-    if (echo || member.peer != peer.id) SendBytes(member.peer, frame);
 }
 
 }  // namespace realtime

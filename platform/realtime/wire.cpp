@@ -328,6 +328,8 @@ void Put(Writer& w, const Destroyed& m) { w.I32(m.sender), w.I32(m.viewId); }
 void Get(Reader& r, Destroyed& m) { m.sender = r.I32(), m.viewId = r.I32(); }
 void Put(Writer& w, const CallFrom& m) { w.I32(m.sender), Put(w, m.call); }
 void Get(Reader& r, CallFrom& m) { m.sender = r.I32(), Get(r, m.call); }
+void Put(Writer& w, const Warning& m) { w.Text(m.text, kMaxTextSize); }
+void Get(Reader& r, Warning& m) { m.text = r.Text(kMaxTextSize); }
 
 template <std::size_t I = 0>
 bool DecodeKind(std::size_t index, Reader& r, std::optional<Message>& out) {
@@ -348,7 +350,7 @@ constexpr const char* kNames[] = {
     "Hello",        "JoinLobby",    "LeaveLobby", "CreateRoom",    "JoinRoom",    "JoinRandom", "LeaveRoom",
     "SetRoomFlags", "SetMaster",    "Instantiate", "Destroy",      "Call",        "Welcome",    "Refused",
     "JoinedLobby",  "LeftLobby",    "OperationFailed", "JoinedRoom", "LeftRoom", "PlayerJoined", "PlayerLeft",
-    "MasterChanged", "RoomFlags",   "Instantiated", "Destroyed",   "CallFrom"};
+    "MasterChanged", "RoomFlags",   "Instantiated", "Destroyed",   "CallFrom",    "Warning"};
 static_assert(std::size(kNames) == std::variant_size_v<Message>);
 
 }  // namespace

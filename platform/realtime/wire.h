@@ -3,12 +3,15 @@
 // byte then the fields in little-endian order. Every transport carries these frames, the
 // in-process relay included, so all of them check input the same way. Decoding never trusts a
 // length: a truncated, oversize or malformed frame, a value of an unknown type or trailing bytes
-// give an error and no message.
+// give an error and no message. Nothing in a frame nests (a value is a bool, an int, a float or a
+// text; lists are flat and counted), so decoding has a fixed depth whatever a peer sends; the one
+// nested text a peer sends, a matchmaking filter, is parsed with a depth limit (filter.h).
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -137,11 +140,25 @@ struct CallFrom {
   std::int32_t sender = 0;
   Call call;
 };
+// Tells a client that the relay kept back something it sent (a cap was reached): the client logs
+// it, since nothing else would show the sender why a later joiner misses its object or call.
+struct Warning {
+  std::string text;
+};
 
 using Message = std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinRandom, LeaveRoom,
                              SetRoomFlags, SetMaster, Instantiate, Destroy, Call, Welcome, Refused,
                              JoinedLobby, LeftLobby, OperationFailed, JoinedRoom, LeftRoom, PlayerJoined,
-                             PlayerLeft, MasterChanged, RoomFlags, Instantiated, Destroyed, CallFrom>;
+                             PlayerLeft, MasterChanged, RoomFlags, Instantiated, Destroyed, CallFrom, Warning>;
+
+// The kind byte a message of type M starts with (its place in Message, plus one).
+template <class M, std::size_t I = 0>
+constexpr std::uint8_t KindOf() {
+  if constexpr (std::is_same_v<M, std::variant_alternative_t<I, Message>>)
+    return static_cast<std::uint8_t>(I + 1);
+  else
+    return KindOf<M, I + 1>();
+}
 
 // Whether a message goes from a client to the relay (the others go the other way).
 bool IsClientMessage(const Message& message);

@@ -2,9 +2,10 @@
 // Battle clients in one process: one world each on virtual time, with the battle's templates
 // registered from the content as the game registers them, the "Gameplay" scene built and, for
 // two, one room on an in-process relay with latency (the first client creates it and is the
-// master). Test heroes (PlainHero, AddHero) join the content's. Helpers spawn one side's six
-// heroes as the battle participant does (human heroes on their own client, or the computer's with
-// isHuman false on the master), step every world in turn and read a hero on each client.
+// master). Each client plays as `account_` (player_account.h). Test heroes (PlainHero, AddHero)
+// join the content's. Helpers spawn one side's six heroes as the battle participant does (human
+// heroes on their own client, or the computer's with isHuman false on the master), step every
+// world in turn and read a hero on each client.
 //
 //   class MyTest : public battletest::BattleTest {};
 //   TEST_F(MyTest, ...) {
@@ -48,6 +49,7 @@
 #include "platform/engine/services.h"
 #include "platform/realtime/network.h"
 #include "platform/realtime/network_view.h"
+#include "tests/battle/player_account.h"
 #include "tests/support/world_fixture.h"
 
 namespace battletest {
@@ -153,6 +155,9 @@ class BattleTest : public ::testing::Test {
       RegisterDefinitionTemplates(BattleContentFolder());
       RegisterDefinitionTemplates(extraContent_.path());
       CachedResources::InstallLookup();
+      // Past the first play and neutral unless the test chose otherwise, so the hand starts with
+      // the match and no faction skill acts.
+      GiveAccount(account_, BattleContentFolder());
       engine::SceneManager::LoadScene("Gameplay");
       c.world->Step(kDt);
       c.participant = engine::GameObject::Create("Participant").AddComponent<Participant>();
@@ -283,6 +288,8 @@ class BattleTest : public ::testing::Test {
     });
   }
 
+  // The player of every client made after it is set.
+  Account account_;
   realtime::InProcessRelay relay_;
   testsupport::TempDir extraContent_;
   std::vector<std::unique_ptr<BattleClient>> clients_;

@@ -471,3 +471,75 @@ TEST_F(RoomsAndConnections, BadFramesFromTheRelayAreDroppedWithALogLine) {
 
 }  // namespace
 }  // namespace realtimetest
+
+namespace realtimetest {
+namespace {
+
+// A relay the test speaks for: it says welcome, then delivers what the test gives it.
+class ScriptedRelay final : public realtime::Transport {
+ public:
+  explicit ScriptedRelay(std::shared_ptr<std::vector<realtime::TransportEvent>> feed) : m_feed(std::move(feed)) {}
+  void Open() override {
+    m_feed->push_back({realtime::TransportEvent::Kind::Connected, {}, realtime::DisconnectCause::None});
+    Give(*m_feed, realtime::wire::Welcome{});
+  }
+  void Send(realtime::wire::Bytes) override {}
+  void Poll(std::vector<realtime::TransportEvent>& out) override {
+    for (auto& e : *m_feed) out.push_back(std::move(e));
+    m_feed->clear();
+  }
+  void Close() override {}
+  static void Give(std::vector<realtime::TransportEvent>& feed, const realtime::wire::Message& m) {
+    realtime::wire::Bytes bytes;
+    realtime::wire::Encode(m, bytes);
+    feed.push_back({realtime::TransportEvent::Kind::Frame, std::move(bytes), realtime::DisconnectCause::None});
+  }
+
+ private:
+  std::shared_ptr<std::vector<realtime::TransportEvent>> m_feed;
+};
+
+// The client makes its objects' view ids from its actor number: one outside what a relay gives
+// would make ids that do not fit 32 bits.
+TEST_F(RoomsAndConnections, ARoomJoinWithAnActorNumberNoRelayGivesIsDropped) {
+  struct Case {
+    const char* name;
+    int actor;
+    bool joins;
+  };
+  const Case cases[] = {{"TheFirst", 1, true},          {"TheLast", realtime::kMaxActorNumber, true},
+                        {"Zero", 0, false},             {"Negative", -16777214, false},
+                        {"PastTheLast", realtime::kMaxActorNumber + 1, false}, {"TheLargest", 2147483647, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    peers_.clear();
+    Peer& a = AddPeer("a");
+    auto feed = std::make_shared<std::vector<realtime::TransportEvent>>();
+    a([&] {
+      Network::UseTransport([feed] { return std::make_unique<ScriptedRelay>(feed); });
+      Network::ConnectUsingSettings("34.ZUNT");
+    });
+    ASSERT_TRUE(StepUntil([&] { return a([] { return Network::connected(); }); }));
+    a([] { ASSERT_TRUE(Network::JoinRoom("arena")); });
+    realtime::wire::JoinedRoom joined;
+    joined.room.name = "arena";
+    joined.localActor = k.actor;
+    joined.master = k.actor;
+    joined.players = {{k.actor, "a"}};
+    ScriptedRelay::Give(*feed, joined);
+    a([&] {
+      engine::LogCapture log;
+      a.world->StepFrames(2);
+      EXPECT_EQ(Network::inRoom(), k.joins);
+      EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "realtime: dropped a room join with the actor number"), !k.joins);
+      if (k.joins) {
+        auto* unit = Network::Instantiate("Net/Unit");
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->GetComponent<realtime::NetworkView>()->viewID(), k.actor * realtime::kViewIdsPerActor + 1);
+      }
+    });
+  }
+}
+
+}  // namespace
+}  // namespace realtimetest

@@ -51,7 +51,8 @@ std::vector<Message> Samples() {
           RoomFlags{false, false},
           Instantiated{1, inst},
           Destroyed{1, 100001},
-          CallFrom{2, call}};
+          CallFrom{2, call},
+          Warning{"in room arena, the instantiation of GuildPlayer by player 2 was refused"}};
 }
 
 TEST(Wire, EveryKindSurvivesARoundTrip) {

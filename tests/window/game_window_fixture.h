@@ -35,6 +35,7 @@ class GameWindowTest : public ::testing::Test {
     zunt::Options options;
     options.splashSeconds = 0.2f;
     options.print = [this](const std::string& line) { lines_.push_back(line); };
+    Configure(options);
     game_ = std::make_unique<zunt::CompositionRoot>(options);
     ASSERT_TRUE(game_->Install());
   }
@@ -44,6 +45,9 @@ class GameWindowTest : public ::testing::Test {
     world_.reset();
     xvfb_.Stop();
   }
+
+  // A test's own settings for the game, in its world, before the game is installed.
+  virtual void Configure(zunt::Options&) {}
 
   void Frame() {
     win_->PumpEvents();
