@@ -1,7 +1,8 @@
 // Every card of the content, played at two levels in a two-client battle: the board is set, the
-// card is played on one client, and what the card's chain did reached both clients alike — the
-// hit points, conditions, items and places of every hero, and the effects shown; the player's own
-// meter changed only on the player's device.
+// player drags the card from the hand onto a slot, and what the card's chain did reached both
+// clients alike — the hit points, conditions, items and places of every hero, the effects shown
+// and the card in the other client's history; the pile, the hand and the meter changed only on
+// the player's device, and the card paid its cost.
 //
 // The card is played at level 1 by the room's master and at level 10 by the other client, so
 // both directions of the relay carry every card.
@@ -16,14 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "battle/actions/action_factory.h"
-#include "battle/actions/action_handler.h"
 #include "battle/conditions/condition.h"
 #include "battle/definitions/card_model.h"
 #include "battle/effects/visual_effect.h"
 #include "battle/equipment/equipment.h"
-#include "battle/hand/deck_manager.h"
-#include "tests/battle/battle_fixture.h"
+#include "platform/ui/grid.h"
+#include "tests/battle/hand_fixture.h"
 #include "tests/battle/rules_content_fixture.h"
 #include "tests/support/param_names.h"
 
@@ -37,7 +36,8 @@ constexpr double kLatency = 0.1;
 constexpr std::array<int, 2> kLevels = {1, 10};
 // The player's heroes start wounded, so that heals show.
 constexpr int kWound = 500;
-constexpr int kStartPoints = 5;
+// The other client's meter, which no card of the player's changes.
+constexpr int kOtherPoints = 5;
 
 enum class Side { kMine, kTheirs };  // the player's heroes, the opponent's
 
@@ -58,15 +58,28 @@ struct RandomHits {
   std::array<int, 2> amount{0, 0};
 };
 
+// What a card does to the player's pile and hand, besides leaving the hand itself.
+struct HandChange {
+  int size = DeckManager::kHandSize - 1;  // cards in the hand afterwards
+  std::array<int, 2> cut{0, 0};           // how much less every card that stayed costs
+  int chosen = -1;                        // a card drawn from the pile into the hand ...
+  std::array<int, 2> chosenCut{0, 0};     // ... one copy of which costs this much less
+  std::vector<int> pileAdded;             // cards that joined the pile
+  int pileRemoved = -1;                   // a card of which no copy is left in the pile
+};
+
 struct CardRow {
   int card;
   std::optional<std::pair<Side, int>> drop;  // the slot a targeted card is played on
   std::vector<HeroChange> changes;           // every hero not named here stays as it was
   std::optional<RandomHits> random;
   std::vector<HeroChange> before;            // conditions put on heroes before the play
-  std::array<int, 2> points{0, 0};           // the player's meter gains
+  std::array<int, 2> points{0, 0};           // the player's meter afterwards, the card's cost paid
   float apFrequency = 1;                     // the player's regeneration factor afterwards
   double settle = 0.7;                       // seconds from the play to the look
+  HandChange hand;
+  std::vector<int> deck;  // the player's deck; nine copies of the card when empty
+  int spare = 0;          // points in the meter beyond the card's cost when it is played
 };
 
 struct CardPlay {
@@ -114,7 +127,8 @@ std::vector<CardRow> Rows() {
       {5, {}, {Hp(kTheirs, 3, -60, -110), Hp(kTheirs, 4, -60, -110), Hp(kTheirs, 5, -60, -110)}},
       {6, {{kTheirs, 1}}, {Cond(kTheirs, 1, {"Poison"}, -16, -30)}},
       {7, {}, Items(kMine, kAll, "BattleCry")},
-      {8, {}, {}, {}, {}, {2, 3}},
+      // Two points and three, less the one the draw costs; the draw refills the card's slot.
+      {8, {}, {}, {}, {}, {1, 2}, 1, 0.7, {.size = DeckManager::kHandSize}},
       {9, {{kTheirs, 1}}, {Cond(kTheirs, 1, {"Freeze"})}},
       {10, {{kTheirs, 1}}, {Hp(kTheirs, 1, -77, -140), Hp(kTheirs, 2, -77, -140)}},
       // Poison, burn and stun go before their next ticks.
@@ -122,7 +136,8 @@ std::vector<CardRow> Rows() {
       {12, {}, {}, RandomHits{Slots(kTheirs, kAll), 3, {121, 220}}, {}, {}, 1, 1.7},
       {13, {{kMine, 1}}, {Item(kMine, 1, "Kingsblade")}},
       {14, {{kTheirs, 1}}, {Hp(kTheirs, 1, -93, -170), Hp(kTheirs, 4, -93, -170)}},
-      {15, {}, {}, {}, {}, {3, 4}},
+      // The card discarded is drawn from the pile, which holds only this card: every copy goes.
+      {15, {}, {}, {}, {}, {3, 4}, 1, 0.7, {.size = 0, .pileRemoved = 15}},
       {16, {}, {}, RandomHits{Slots(kTheirs, {3, 4, 5}), 1, {187, 340}}},
       {17, {}, {}, RandomHits{Slots(kTheirs, {0, 1, 2}), 1, {110, 200}}},
       {18, {{kTheirs, 1}}, {Hp(kTheirs, 1, -99, -180)}},
@@ -154,10 +169,12 @@ std::vector<CardRow> Rows() {
       {35, {{kMine, 1}}, {Item(kMine, 1, "BloodPact")}},
       // Every hero of the board is the same hero, so the one played on has its twins.
       {36, {{kMine, 1}}, {Item(kMine, 1, "TwinOath")}},
-      {37, {}, {}},
-      {38, {}, {}},
+      // A draw needs a point the played card does not hold back, even a chosen draw, which is free.
+      {37, {}, {}, {}, {}, {1, 1}, 1, 0.7, {.size = DeckManager::kHandSize, .chosen = 13, .chosenCut = {2, 3}},
+       {37, 37, 37, 37, 37, 13, 13, 13, 13}, 1},
+      {38, {}, {}, {}, {}, {}, 1, 0.7, {.cut = {1, 2}}},
       {39, {}, {}, {}, {}, {0, 0}, 1.3f},
-      {40, {}, {}},
+      {40, {}, {}, {}, {}, {}, 1, 0.7, {.pileAdded = {41, 41}}},
       {41, {{kMine, 2}}, {Hp(kMine, 2, 66, 120)}},
       {42, {}, Items(kMine, kAll, "SunBlessing")},
       {43, {}, Items(kMine, kAll, "BattleFury")},
@@ -203,10 +220,16 @@ struct Seen {
   }
 };
 
-class CardsOnTwoClients : public BattleTest, public ::testing::WithParamInterface<CardPlay> {
+class CardsOnTwoClients : public HandTest, public ::testing::WithParamInterface<CardPlay> {
  protected:
   void SetUp() override {
+    const CardRow& row = GetParam().row;
     AddHeroFile(kSoldier, RulesHeroFile(kSoldier, 1000));
+    // A player past the first play with a faction; the match never starts here, so the faction's
+    // skill card stays out of the numbers.
+    account_.faction = Faction::RED;
+    account_.deck = row.deck.empty() ? std::vector<int>(9, row.card) : row.deck;
+    account_.cardLevels = {{row.card, Level()}};
     StartRoom(kLatency);
     const std::vector<int> side(6, kSoldier);
     const bool masterPlays = GetParam().levelIndex == 0;
@@ -217,16 +240,16 @@ class CardsOnTwoClients : public BattleTest, public ::testing::WithParamInterfac
     WaitUntilPlaced();
     // Every copy of a hero takes its slot again as it is placed; those echoes land first.
     StepSeconds(1.0);
+    Deal(*player_);
+    Deal(*other_);
     (*player_)([&] {
       for (int id : mine_) Hero(*player_, id)->GetComponent<HeroController>()->DamageHp(kWound, false, false, EffectType::NORMAL);
     });
-    for (const HeroChange& c : GetParam().row.before)
+    for (const HeroChange& c : row.before)
       (*player_)([&] {
         for (const auto& kind : c.conditions)
           Hero(*player_, Id(c.side, c.slot))->GetComponent<HeroController>()->InsertCondition(kind, 0);
       });
-    for (BattleClient* c : {player_, other_})
-      (*c)([] { ActionPointsHandler::instance()->SetActionPointsFraction(kStartPoints / 10.f); });
     StepSeconds(0.4);
   }
 
@@ -254,49 +277,75 @@ class CardsOnTwoClients : public BattleTest, public ::testing::WithParamInterfac
     });
   }
 
-  // Plays the card on the player's client, at the case's level, on the row's slot (none for an
-  // instant card).
-  void Play() {
-    const CardRow& row = GetParam().row;
-    (*player_)([&] {
-      auto* model = engine::Resources::Load<CardModel>("Cards/Card" + std::to_string(row.card));
-      ASSERT_NE(model, nullptr);
-      const CardActions* chain = model->gameObject().GetComponent<CardActions>();
-      ASSERT_NE(chain, nullptr);
-      auto& go = engine::GameObject::Create("Card" + std::to_string(row.card));
-      go.SetActive(false);
-      CardModel& card = go.AddComponent<CardModel>(*model);
-      card.level = Level();
-      ASSERT_TRUE(battle::BuildActions(go, chain->actionHandler, Json(chain->actions), "card " + std::to_string(row.card)));
-      go.SetActive(true);
-      Slot* slot = nullptr;
-      if (row.drop) {
-        const HeroModel* hero = Hero(*player_, Id(row.drop->first, row.drop->second));
-        ASSERT_NE(hero, nullptr);
-        slot = hero->slot();
-      }
-      ActionHandler& handler = *go.GetComponent<ActionHandler>();
-      handler.isHuman = true;
-      handler.StartAction(true, slot);
-    });
+  // The hand slot of the played card, before the play.
+  int HandSlotOfTheCard() {
+    for (int k = 0; k < DeckManager::kHandSize; ++k)
+      if (CardModel* card = InHand(*player_, k); card && card->CardID() == GetParam().row.card) return k;
+    return -1;
+  }
+  struct HandSeen {
+    std::map<int, std::pair<int, int>> hand;  // id and cost, by hand slot
+    std::multiset<int> pile;
+    int history = 0;
+  };
+  HandSeen LookAtHand(BattleClient& c) {
+    HandSeen seen;
+    for (int k = 0; k < DeckManager::kHandSize; ++k)
+      if (CardModel* card = InHand(c, k)) seen.hand[k] = {card->CardID(), card->apCost()};
+    for (int id : PileIds(c)) seen.pile.insert(id);
+    seen.history = c([] { return static_cast<int>(DeckManager::Find()->historyGrid->GetChildList().size()); });
+    return seen;
   }
 
-  // Whether the card's chain names an effect to show.
+  // Whether the card or its chain names an effect to show.
   bool NamesAnEffect() {
     const CardModel* model = engine::Resources::Load<CardModel>("Cards/Card" + std::to_string(GetParam().row.card));
+    if (!model->visualEffects.empty()) return true;
     for (const Json& a : model->gameObject().GetComponent<CardActions>()->actions)
       if (a.contains("visualEffects") && !a["visualEffects"].empty()) return true;
     return false;
   }
-  // Whether the card's chain changes the pile or the hand (not only the meter).
-  bool UsesTheHand() {
-    const CardModel* model = engine::Resources::Load<CardModel>("Cards/Card" + std::to_string(GetParam().row.card));
-    for (const Json& a : model->gameObject().GetComponent<CardActions>()->actions)
-      if (a.value("kind", "") == "ActionDeck" && a.value("type", "") != "CHANGE_AP_VALUE" &&
-          a.value("type", "") != "AP_FREQUENCY")
-        return true;
-    return false;
+  // The player's pile and hand changed as the row says; the other client's stayed as they were,
+  // and its history strip shows the card.
+  void CheckTheHands(const HandSeen& before, const HandSeen& otherBefore, int playedSlot) {
+    const HandChange& h = GetParam().row.hand;
+    const auto li = static_cast<std::size_t>(GetParam().levelIndex);
+    const HandSeen after = LookAtHand(*player_);
+    EXPECT_EQ(static_cast<int>(after.hand.size()), h.size);
+    for (const auto& [slot, card] : before.hand) {
+      if (slot == playedSlot) continue;
+      const auto now = after.hand.find(slot);
+      if (h.pileRemoved == card.first) {
+        EXPECT_EQ(now, after.hand.end()) << "hand slot " << slot << " is discarded";
+        continue;
+      }
+      ASSERT_NE(now, after.hand.end()) << "hand slot " << slot;
+      EXPECT_EQ(now->second.first, card.first) << "hand slot " << slot;
+      if (card.first != h.chosen) EXPECT_EQ(now->second.second, card.second - h.cut[li]) << "hand slot " << slot;
+    }
+    if (h.chosen >= 0) {
+      const int cost = (*player_)([&] { return engine::Resources::Load<CardModel>("Cards/Card" + std::to_string(h.chosen))->apCost(); });
+      auto copies = [&](const HandSeen& seen, std::optional<int> atCost) {
+        return std::ranges::count_if(seen.hand, [&](const auto& entry) {
+          return entry.second.first == h.chosen && (!atCost || entry.second.second == *atCost);
+        });
+      };
+      EXPECT_EQ(copies(after, std::nullopt), copies(before, std::nullopt) + 1) << "one more card " << h.chosen;
+      EXPECT_EQ(copies(after, cost - h.chosenCut[li]), 1) << "one card " << h.chosen << " costs less";
+    }
+    std::multiset<int> pile = before.pile;
+    pile.insert(h.pileAdded.begin(), h.pileAdded.end());
+    if (h.pileRemoved >= 0) pile.erase(h.pileRemoved);
+    EXPECT_EQ(after.pile, pile);
+
+    const HandSeen other = LookAtHand(*other_);
+    EXPECT_EQ(other.hand, otherBefore.hand) << "the other client's hand";
+    EXPECT_EQ(other.pile, otherBefore.pile) << "the other client's pile";
+    StepSeconds(1.0);
+    EXPECT_EQ(LookAtHand(*other_).history, otherBefore.history + 1) << "the card in the other client's history";
+    EXPECT_EQ(LookAtHand(*player_).history, before.history);
   }
+
   static int EffectsShown(BattleClient& c) {
     return c([] { return static_cast<int>(engine::Object::FindObjectsOfType<VisualEffect>().size()); });
   }
@@ -311,14 +360,27 @@ TEST_P(CardsOnTwoClients, DoWhatTheirChainsSayOnBothClients) {
   const int level = Level();
   const auto li = static_cast<std::size_t>(GetParam().levelIndex);
 
-  if ((*player_)([&] { return UsesTheHand() && !DeckManager::Find(); }))
-    GTEST_SKIP() << "the scene has no hand yet for the card's pile and hand actions";
-
   std::map<std::pair<Side, int>, Seen> before;
   for (Side side : {kMine, kTheirs})
     for (int slot : kAll) before[{side, slot}] = Look(*player_, side, slot);
 
-  Play();
+  const int k = HandSlotOfTheCard();
+  ASSERT_GE(k, 0) << "the card was not dealt";
+  ASSERT_EQ(InHand(*player_, k)->level, Level());
+  const int cost = InHand(*player_, k)->apCost();
+  SetPoints(*player_, static_cast<float>(cost + row.spare));
+  SetPoints(*other_, kOtherPoints);
+  const HandSeen handBefore = LookAtHand(*player_);
+  const HandSeen otherBefore = LookAtHand(*other_);
+  const std::size_t played = Deck(*player_).UsedCardsIds().size();
+
+  // An instant card acts wherever it is dropped.
+  const auto drop = row.drop.value_or(std::pair{kTheirs, 0});
+  const HeroModel* onDrop = Hero(*player_, Id(drop.first, drop.second));
+  DragToSlot(*player_, k, drop.first == kMine ? 1 : 2, (*player_)([&] { return onDrop->SlotID(); }));
+  ASSERT_EQ(Deck(*player_).UsedCardsIds().size(), played + 1) << "the card was not played";
+  EXPECT_EQ(Deck(*player_).UsedCardsIds().back(), row.card);
+
   int effectsOnOther = 0;
   for (int frame = 0; frame < static_cast<int>(row.settle / kDt); ++frame) {
     StepAll();
@@ -369,14 +431,16 @@ TEST_P(CardsOnTwoClients, DoWhatTheirChainsSayOnBothClients) {
   // The meter is the player's own: it changes on the player's device only.
   const float points = (*player_)([] { return ActionPointsHandler::instance()->actionPoints(); });
   const float otherPoints = (*other_)([] { return ActionPointsHandler::instance()->actionPoints(); });
-  EXPECT_FLOAT_EQ(points, static_cast<float>(kStartPoints + row.points[li]));
-  EXPECT_FLOAT_EQ(otherPoints, static_cast<float>(kStartPoints));
+  EXPECT_FLOAT_EQ(points, static_cast<float>(row.points[li])) << "from the card's cost " << cost;
+  EXPECT_FLOAT_EQ(otherPoints, static_cast<float>(kOtherPoints));
   EXPECT_FLOAT_EQ((*player_)([] { return ActionPointsHandler::instance()->apGainFrequencyModifier; }), row.apFrequency);
   EXPECT_FLOAT_EQ((*other_)([] { return ActionPointsHandler::instance()->apGainFrequencyModifier; }), 1.f);
 
   if ((*player_)([&] { return NamesAnEffect(); })) {
     EXPECT_GT(effectsOnOther, 0) << "the chain's effects reach the other client";
   }
+  CheckTheHands(handBefore, otherBefore, k);
+
   for (BattleClient* c : {player_, other_})
     for (const auto& e : c->log->Entries())
       EXPECT_NE(e.level, engine::LogLevel::Error) << c->name << ": " << e.text;
