@@ -216,6 +216,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zunt-server: %s%.*s\n", kPrefix[static_cast<int>(level)], static_cast<int>(text.size()),
                  text.data());
   };
+  // The relay tells the service which two accounts met in a room, so a battle's report can be
+  // mirrored to the opponent; the service outlives the relay, which stops first.
+  options.relay.core.onTwoPlayers = [service = backend->service](const std::string& first, const std::string& second) {
+    service->RecordRoom(first, second);
+  };
   relay::RelayServer relayServer(options.relay);
   if (options.relayPort >= 0) {
     if (!relayServer.Start(static_cast<std::uint16_t>(options.relayPort)) || !relayServer.StartThread()) {

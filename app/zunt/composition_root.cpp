@@ -18,6 +18,7 @@
 #include "foundation/services/games/game_service_ids.h"
 #include "foundation/services/service_popups.h"
 #include "foundation/text/shipped_localization.h"
+#include "match/autoplay/auto_player.h"
 #include "match/connection/realtime_connection.h"
 #include "match/gameplay/gameplay_scene.h"
 #include "platform/backend/client.h"
@@ -85,6 +86,7 @@ bool CompositionRoot::Install(std::string* error) {
   // once.
   SceneLoader::Instance();
   if (m_options.battleDemo) InstallBattleDemo();
+  if (m_options.autoplaySeed) match::InstallAutoPlayer(*m_options.autoplaySeed);
   engine::SceneManager::LoadScene(0);
   return true;
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,8 +48,10 @@ struct Options {
   std::uint16_t relayPort = 0;
   realtime::InProcessRelay* inProcessRelay = nullptr;
 
-  // The road leads to a demonstration battle against a computer side (see battle_demo.h).
+  // The road leads straight to the arena, which fights the computer at once (see battle_demo.h).
   bool battleDemo = false;
+  // A scripted player (match/autoplay) with this seed plays battles; none when empty.
+  std::optional<std::uint32_t> autoplaySeed;
   // Seconds the splash shows before it releases the Loading scene.
   float splashSeconds = 1.f;
   // Each scene change and, on the main screen, the player's id and balances, one line each.

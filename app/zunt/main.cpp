@@ -34,6 +34,8 @@ struct Options {
   std::string relayHost;
   int relayPort = 0;
   bool battleDemo = false;
+  bool fast = false;
+  long autoplaySeed = -1;  // -1: no scripted player
 };
 
 void PrintHelp() {
@@ -46,7 +48,10 @@ void PrintHelp() {
       "  --data-dir DIR      keep the player's data in DIR (default: $XDG_DATA_HOME/zunt)\n"
       "  --backend HOST:PORT use the backend of a zunt-server instead of the one in the game\n"
       "  --relay HOST:PORT   play online through a zunt-server's relay (default: offline rooms)\n"
-      "  --battle-demo       go straight to a battle of the player's heroes against a computer side\n"
+      "  --battle-demo       go straight to the arena and fight (the computer comes when nobody else does)\n"
+      "  --autoplay SEED     a scripted player fights battles against the computer, seeded by SEED\n"
+      "  --fast              step frames as fast as the machine allows (game and real time advance\n"
+      "                      by the frame step), so a whole match takes seconds\n"
       "  --help              show this text\n"
       "A window opens when $DISPLAY or $WAYLAND_DISPLAY names a display; otherwise zunt runs headless.");
 }
@@ -83,6 +88,18 @@ bool ParseArguments(int argc, char** argv, Options& out, bool& help) {
       out.headless = true;
     } else if (arg == "--battle-demo") {
       out.battleDemo = true;
+    } else if (arg == "--fast") {
+      out.fast = true;
+    } else if (arg == "--autoplay") {
+      const char* v = value("--autoplay");
+      if (!v) return false;
+      char* end = nullptr;
+      const long seed = std::strtol(v, &end, 10);
+      if (*v == '\0' || *end != '\0' || seed < 0 || seed > 0xFFFFFFFFL) {
+        std::fprintf(stderr, "zunt: --autoplay takes a seed from 0 to 4294967295, not '%s'\n", v);
+        return false;
+      }
+      out.autoplaySeed = seed;
     } else if (arg == "--frames") {
       const char* v = value("--frames");
       if (!v) return false;
@@ -159,7 +176,11 @@ int main(int argc, char** argv) {
 
   engine::WorldSettings settings;
   settings.name = "zunt";
-  settings.realTime = true;
+  // Fast runs step a virtual clock: every frame is one frame step of game and real time.
+  settings.realTime = !options.fast;
+  // A scripted run is repeatable: the game's random follows the seed too (0 would mean "from the
+  // clock", hence the shift).
+  if (options.autoplaySeed >= 0) settings.seed = static_cast<std::uint64_t>(options.autoplaySeed) + 1;
   settings.dataPath = options.dataDir;
   engine::World world(settings);
   {
@@ -192,6 +213,7 @@ int main(int argc, char** argv) {
     road.relayPort = static_cast<std::uint16_t>(options.relayPort);
   }
   road.battleDemo = options.battleDemo;
+  if (options.autoplaySeed >= 0) road.autoplaySeed = static_cast<std::uint32_t>(options.autoplaySeed);
   road.print = [](const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
@@ -211,8 +233,6 @@ int main(int argc, char** argv) {
   auto next = Clock::now();
   for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     if (window) window->PumpEvents();
-    world.Step();
-    if (world.quitRequested()) break;
     int fps = 60;
     {
       engine::World::Scope scope(world);
@@ -220,7 +240,9 @@ int main(int argc, char** argv) {
       fps = engine::Application::targetFrameRate();
       if (fps <= 0) fps = 60;
     }
-    {
+    world.Step(1.0 / fps);
+    if (world.quitRequested()) break;
+    if (!options.fast) {
       next += std::chrono::microseconds(1'000'000 / fps);
       const auto now = Clock::now();
       if (next > now)

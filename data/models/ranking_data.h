@@ -1,7 +1,7 @@
 #pragma once
 // The ranked season: the stars, the rank derived from them (1 to 50) and the battle counters.
 
-#include <array>
+#include <vector>
 #include <string_view>
 
 #include "platform/backend/document.h"
@@ -10,14 +10,11 @@ namespace Game::Backend::DataModels {
 
 class RankingData {
  public:
-  static constexpr int kTopRank = 50;
-  // The stars ranks 1 to 49 hold, in order; rank 50 is open-ended.
-  static constexpr std::array<int, 49> requiredStars = {
-      3, 3, 3, 3, 3, 3, 3, 3, 3,           // ranks 1 to 9
-      4, 4, 4, 4, 4, 4, 4, 4, 4, 4,        // 10 to 19
-      5, 5, 5, 5, 5, 5, 5, 5, 5, 5,        // 20 to 29
-      6, 6, 6, 6, 6, 6, 6, 6, 6, 6,        // 30 to 39
-      7, 7, 7, 7, 7, 7, 7, 7, 7, 7};       // 40 to 49
+  // The stars ranks 1 to N hold, in order, from the battle balance table that the service reads
+  // too ("rankStars" of balance/battle.json, read once per world); rank N + 1 is open-ended.
+  // Empty, with a logged error, when the table cannot be read: every player is then at rank 1.
+  static const std::vector<int>& requiredStars();
+  static int topRank() { return static_cast<int>(requiredStars().size()) + 1; }
 
   // The rank the season's stars reach; also writes CurrentStars. A rank is left only when the
   // stars exceed what it holds, so it shows full before the next star moves the player up.

@@ -96,6 +96,7 @@ void RankedMatchMaking::OnCreateRoomFailed(int code, const std::string& message)
   if (++m_createFailures > maxCreateRetries) {
     engine::Log::Error("Creating a ranked room failed " + std::to_string(m_createFailures - 1) +
                        " times; the search stops (" + std::to_string(code) + " " + message + ")");
+    onSearchStopped.Raise();
     return;
   }
   StartCoroutine("RetryAfterFailedCreation", RetryAfterFailedCreation());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/event.h"
 #include "platform/engine/routine.h"
 #include "platform/realtime/network_behaviour.h"
 #include "platform/realtime/types.h"
@@ -26,9 +27,11 @@ class RankedMatchMaking : public realtime::NetworkBehaviour {
   std::vector<RankWindow> rankRange;
 
   // A failed creation of the own room starts the search over after this pause, at most this
-  // many times in a row; then the search stops and the matchmaking screen's fallback takes over.
+  // many times in a row; then the search stops and raises onSearchStopped. No room was joined,
+  // so no fallback will come: the matchmaking screen shows the connection warning.
   float createRetryDelay = 1.0f;
   int maxCreateRetries = 5;
+  engine::Event<> onSearchStopped;
 
   // The rating the windows centre on: rank + floor(2 x team average level) + floor(2 x deck
   // average level).

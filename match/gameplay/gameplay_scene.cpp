@@ -24,7 +24,11 @@
 #include "battle/skill/faction_skill_controller.h"
 #include "battle/widgets/card_templates.h"
 #include "foundation/ui_utils/perlin_shake.h"
+#include "match/ai/opponent_templates.h"
+#include "match/gameplay/arena_layout.h"
 #include "match/gameplay/hand_layout.h"
+#include "match/participant/guild_player.h"
+#include "match/table/table_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/realtime/network_view.h"
 #include "platform/ui/ui.h"
@@ -345,6 +349,7 @@ void BuildGameplay() {
   scene.Expose("DeckManager", deckObject);
   scene.Expose("FactionSkill", skill.gameObject());
   scene.Expose("ExitButton", exit);
+  BuildArena();
 }
 
 void RegisterBattle(const std::string& contentFolder) {
@@ -353,7 +358,10 @@ void RegisterBattle(const std::string& contentFolder) {
   battle::RegisterEquipmentTemplates(contentFolder);
   battle::RegisterHeroViewTemplate();
   battle::RegisterCardWidgetTemplates();
+  RegisterOpponentTemplates(contentFolder);
   RegisterHandTemplates();
+  RegisterGuildPlayerTemplate();
+  TableController::ListenToDurableReplies();
   engine::SceneManager::RegisterScene(SceneLoader::sceneGameplay, [](engine::Scene&) { BuildGameplay(); });
 }
 

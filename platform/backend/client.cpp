@@ -130,6 +130,9 @@ struct Client::Core : std::enable_shared_from_this<Core> {
     Json attributes;
     bool inFlight = false;
     ReplyCallback callback;  // empty after a restart
+    // Answered "not yet": since when (real time; below 0: never), and not sent again before.
+    double notYetSince = -1;
+    double retryAt = 0;
   };
 
   engine::World* world = nullptr;
@@ -302,14 +305,16 @@ struct Client::Core : std::enable_shared_from_this<Core> {
   void FlushDurables() {
     if (!available || !authenticated) return;
     if (Now() < durableHoldUntil) return;
+    const double now = Now();
     for (auto& d : durables) {
-      if (d.inFlight) continue;
+      if (d.inFlight || d.retryAt > now) continue;
       if (d.account.empty()) {
         d.account = userId;
         Journal({{"op", "bind"}, {"id", d.id}, {"account", d.account}});
       }
       if (d.account != userId) continue;
       d.inFlight = true;
+      d.retryAt = 0;
       SendDurableNow(d);
     }
   }
@@ -343,6 +348,20 @@ struct Client::Core : std::enable_shared_from_this<Core> {
       // Nothing was done: kept, and sent again later, as after an answer lost on the way.
       durableHoldUntil = std::max(durableHoldUntil, Now() + std::max<double>(settings.retryInterval, reply->retryAfter));
       return;
+    }
+    if (reply->hasErrors && reply->errorCode == protocol::kNotYet) {
+      // What pays it may still be on its way (the battle's report from the other client): kept
+      // and sent again, for a while.
+      it = find();
+      if (it == durables.end()) return;
+      const double now = Now();
+      if (it->notYetSince < 0) it->notYetSince = now;
+      if (now - it->notYetSince < settings.notYetPatience) {
+        it->retryAt = now + std::max<double>(settings.retryInterval, reply->retryAfter);
+        return;
+      }
+      engine::Log::Warning("Backend: " + key + " was still not payable after " +
+                           std::to_string(static_cast<int>(settings.notYetPatience)) + " s; it is given up");
     }
     it = find();
     if (it == durables.end()) return;
@@ -413,6 +432,11 @@ struct Client::Core : std::enable_shared_from_this<Core> {
       durableHoldUntil = 0;
       FlushDurables();
     }
+    for (const auto& d : durables)
+      if (!d.inFlight && d.retryAt > 0 && now >= d.retryAt) {
+        FlushDurables();
+        break;
+      }
     std::weak_ptr<Core> weak = weak_from_this();
     world->Post([weak] {
       if (auto core = weak.lock()) core->Pump();

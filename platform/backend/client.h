@@ -33,6 +33,10 @@ struct ClientSettings {
   // least the retry interval too.
   float retryInterval = 2.f;
   float pollInterval = 1.f;
+  // Real seconds a durable request answered "not yet" is sent again for (each time after the
+  // service's "retryAfter"), counted from its first such answer; after that the answer is
+  // delivered as the refusal it is.
+  float notYetPatience = 120.f;
   // The file in the data folder that keeps durable requests until they are acknowledged.
   std::string durableFileName = "backend-durable.json";
 };

@@ -101,6 +101,8 @@ namespace value {
 inline constexpr std::string_view kAllSections = "all";  // "adress" for the full load
 inline constexpr std::string_view kVictory = "victory";  // "result" of a battle
 inline constexpr std::string_view kDefeat = "defeat";
+inline constexpr std::string_view kDraw = "draw";  // recorded without changing stars, wins or losses
+inline constexpr std::string_view kComputerPlayer = "IA Player";  // "player_2" of a battle against the computer
 inline constexpr std::string_view kNoAgeRange = "0";  // "ageRange" when none is known
 }  // namespace value
 

@@ -46,6 +46,11 @@ inline constexpr std::string_view kInternal = "internal";
 // address or account: nothing was done; the error record's "retryAfter" says in how many seconds
 // to try again. A durable request answered so is sent again later, like one whose answer was lost.
 inline constexpr std::string_view kSlowDown = "slowDown";
+// Refused for now: what would pay the request is not recorded yet (a battle's credit that reached
+// the service before the battle's report). Nothing was done or kept; a durable request answered so
+// is sent again after "retryAfter" seconds, for a while (ClientSettings::notYetPatience), and then
+// delivered as the refusal it is.
+inline constexpr std::string_view kNotYet = "notYet";
 
 // Login secrets the service issues carry this prefix, which tells them from a device's own
 // identifier: a device id asks for a new account, a secret must match one.

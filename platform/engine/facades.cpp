@@ -232,6 +232,8 @@ bool Application::isMobilePlatform() {
   auto p = platform();
   return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
 }
+NetworkReachability Application::internetReachability() { return In().reachability; }
+void Application::SetInternetReachability(NetworkReachability reachability) { In().reachability = reachability; }
 std::string Application::version() { return World::Current().settings().version; }
 int Application::targetFrameRate() { return In().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { In().targetFrameRate = fps; }

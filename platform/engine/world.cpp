@@ -72,6 +72,7 @@ World::World(WorldSettings settings) : m_settings(std::move(settings)), m_intern
   std::error_code ec;
   std::filesystem::create_directories(in.dataPath, ec);
   in.deviceId = m_settings.deviceUniqueIdentifier;
+  in.reachability = m_settings.internetReachability;
   if (in.deviceId.empty()) {
     std::string machine;
     if (FILE* f = std::fopen("/etc/machine-id", "r")) {

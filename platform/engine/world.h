@@ -27,6 +27,10 @@ namespace engine {
 
 enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WindowsPlayer, OSXPlayer, Editor };
 
+// Whether the device reaches the internet and through what. It says nothing of a particular
+// service: a device on a network can still fail to reach the relay.
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
 // Where real time comes from. Tests and simulations use a VirtualClock and never sleep.
 class Clock {
  public:
@@ -64,6 +68,8 @@ struct WorldSettings {
   std::string systemLanguage;          // empty: from $LANG
   std::string deviceModel = "Linux PC";
   RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+  // What the device reports at start; Application::SetInternetReachability changes it later.
+  NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   std::string version = "1.0";
   float maximumDeltaTime = 1.f / 3.f;  // a long stall counts as at most this much game time
   // After every frame the engine checks its own books (object and component slots, scene trees,
@@ -289,6 +295,9 @@ class Application {
   static std::string persistentDataPath();
   static RuntimePlatform platform();
   static bool isMobilePlatform();
+  static NetworkReachability internetReachability();
+  // The device's network changed (a test or a simulation pulls the cable).
+  static void SetInternetReachability(NetworkReachability reachability);
   static std::string version();
   static int targetFrameRate();
   static void SetTargetFrameRate(int fps);

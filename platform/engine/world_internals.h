@@ -209,6 +209,7 @@ struct World::Internals {
   int sleepTimeout = -2;
   bool paused = false;
   bool focused = true;
+  NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   std::vector<std::string> openedURLs;
   std::string dataPath;
   std::string deviceId;

@@ -398,6 +398,13 @@ void RelayCore::Join(Peer& peer, Entry& room, bool created) {
   room.joinedBytes += PlayerBytes(peer.nickName);
   Post(room, [r = room.room, id = peer.id, actor = peer.actor, nick = peer.nickName, membership = peer.membership,
               created] { r->Join(id, actor, nick, membership, created); });
+  if (room.members == 2 && m_options.onTwoPlayers) {
+    for (auto& [id, other] : m_peers) {
+      if (other.get() == &peer || other->room != &room) continue;
+      m_options.onTwoPlayers(other->nickName, peer.nickName);
+      break;
+    }
+  }
 }
 
 void RelayCore::Leave(Peer& peer, bool tellLeaver) {

@@ -49,6 +49,11 @@ class RelayCore {
     RelayLogFn log;
     // Called from a worker when there is output for Pump to send.
     std::function<void()> onOutput;
+    // Told each time a room comes to hold two players, with the names they said hello with (the
+    // game's clients say their account's user id), on the thread that runs the core. The
+    // service that lives beside the relay records it: a battle's report changes the opponent's
+    // document only for two accounts the relay saw meet.
+    std::function<void(const std::string& first, const std::string& second)> onTwoPlayers;
   };
   using SendFn = std::function<void(PeerId, const wire::Bytes&)>;
   // Asks the transport to drop a peer; the transport reports it back through Disconnected.

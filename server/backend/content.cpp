@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <tuple>
 #include <sstream>
 
 #include "platform/backend/event_keys.h"
@@ -116,6 +118,130 @@ void ReadDefinitions(const std::filesystem::path& folder, const std::string& pre
 
 }  // namespace
 
+std::int64_t WithBonus(std::int64_t value, int bonusPercent) {
+  // The product in whole numbers, the division dropping the fraction, as the game's panel does.
+  return value + (value * bonusPercent) / 100;
+}
+
+const BattleBalance::Result* BattleBalance::Find(std::string_view result) const {
+  auto it = results.find(result);
+  return it == results.end() ? nullptr : &it->second;
+}
+
+int BattleBalance::RankOf(std::int64_t totalStars) const {
+  std::int64_t remaining = totalStars;
+  for (std::size_t r = 0; r < rankStars.size(); ++r) {
+    if (remaining <= rankStars[r]) return static_cast<int>(r) + 1;
+    remaining -= rankStars[r];
+  }
+  return topRank();
+}
+
+std::int64_t BattleBalance::CreditAt(std::string_view kind, int bonusPercent) const {
+  auto it = credits.find(kind);
+  return it == credits.end() ? 0 : WithBonus(it->second, bonusPercent);
+}
+
+BattleBalance ReadBattleBalance(const Json& table, std::vector<std::string>* problems) {
+  std::vector<std::string> dummy;
+  auto& out = problems ? *problems : dummy;
+  BattleBalance b;
+  if (!table.is_object()) {
+    out.push_back("battle balance: not a record");
+    return b;
+  }
+  auto whole = [&](const Json& j, const char* key, std::int64_t min, std::int64_t max, const std::string& where,
+                   std::int64_t& into) {
+    if (!IsWhole(j, key) || j[key].get<std::int64_t>() < min || j[key].get<std::int64_t>() > max) {
+      out.push_back("battle balance: " + where + "\"" + key + "\" must be a whole number from " +
+                    std::to_string(min) + " to " + std::to_string(max));
+      return false;
+    }
+    into = j[key].get<std::int64_t>();
+    return true;
+  };
+  const Json& credits = At(table, "credits");
+  if (!credits.is_object() || credits.empty()) out.push_back("battle balance: \"credits\" names no credit kind");
+  else
+    for (auto& [kind, amount] : credits.items()) {
+      if (!amount.is_number_integer() || amount.get<std::int64_t>() < 1 || amount.get<std::int64_t>() > 100000)
+        out.push_back("battle balance: the credit \"" + kind + "\" must be a whole number from 1 to 100000");
+      else b.credits[kind] = amount.get<std::int64_t>();
+    }
+  const Json& results = At(table, "results");
+  for (const char* name : {"victory", "defeat", "draw"}) {
+    const Json& r = At(results, name);
+    const std::string where = std::string("the result \"") + name + "\": ";
+    if (!r.is_object()) {
+      out.push_back("battle balance: " + where + "missing");
+      continue;
+    }
+    BattleBalance::Result rule;
+    bool ok = true;
+    const std::tuple<const char*, std::int64_t, int*> counts[] = {{"stars", 10, &rule.stars},
+                                                                  {"battles", 1, &rule.battles},
+                                                                  {"wins", 1, &rule.wins},
+                                                                  {"losses", 1, &rule.losses}};
+    for (auto& [key, max, into] : counts) {
+      std::int64_t v = 0;
+      if (whole(r, key, std::string_view(key) == "stars" ? -max : 0, max, where, v)) *into = static_cast<int>(v);
+      else ok = false;
+    }
+    rule.credit = r.value("credit", Json()).is_string() ? r["credit"].get<std::string>() : "";
+    rule.mirror = r.value("mirror", Json()).is_string() ? r["mirror"].get<std::string>() : "";
+    if (!b.credits.count(rule.credit)) {
+      out.push_back("battle balance: " + where + "its \"credit\" names no credit kind");
+      ok = false;
+    }
+    if (rule.mirror != "victory" && rule.mirror != "defeat" && rule.mirror != "draw") {
+      out.push_back("battle balance: " + where + "its \"mirror\" is not a result");
+      ok = false;
+    }
+    if (ok) b.results[name] = rule;
+  }
+  const Json& ranks = At(table, "rankStars");
+  if (!ranks.is_array() || ranks.empty()) out.push_back("battle balance: \"rankStars\" holds no rank");
+  else
+    for (std::size_t i = 0; i < ranks.size(); ++i) {
+      if (!ranks[i].is_number_integer() || ranks[i].get<std::int64_t>() < 1 || ranks[i].get<std::int64_t>() > 1000) {
+        out.push_back("battle balance: rank " + std::to_string(i + 1) + " must hold 1 to 1000 stars");
+        b.rankStars.clear();
+        break;
+      }
+      b.rankStars.push_back(static_cast<int>(ranks[i].get<std::int64_t>()));
+    }
+  whole(table, "shortestMatchSeconds", 0, 3600, "", b.shortestMatchSeconds);
+  whole(table, "roomRecordSeconds", 1, 86400, "", b.roomRecordSeconds);
+  std::int64_t v = 0;
+  if (whole(At(table, "firstPlay"), "battleCredits", 0, 100, "first play: ", v)) b.firstPlayBattleCredits = static_cast<int>(v);
+  if (whole(At(table, "firstPlay"), "collections", 0, 100, "first play: ", v)) b.firstPlayCollections = static_cast<int>(v);
+  return b;
+}
+
+std::vector<std::string> CheckCreditsApart(const BattleBalance& battle, int maxBonus) {
+  std::vector<std::string> out;
+  for (int bonus = 0; bonus <= maxBonus; ++bonus)
+    for (auto a = battle.credits.begin(); a != battle.credits.end(); ++a)
+      for (auto b = std::next(a); b != battle.credits.end(); ++b)
+        if (WithBonus(a->second, bonus) == WithBonus(b->second, bonus))
+          out.push_back("battle balance: the credits \"" + a->first + "\" and \"" + b->first + "\" both pay " +
+                        std::to_string(WithBonus(a->second, bonus)) + " at a level bonus of " + std::to_string(bonus) +
+                        "%, so a credit could not tell them apart");
+  return out;
+}
+
+int Content::BonusPercent(std::int64_t playerExp) const {
+  int bonus = 0;
+  if (!playerLevels.is_array()) return 0;
+  for (const Json& level : playerLevels)
+    if (IsWhole(level, "experience") && IsWhole(level, "bonusPercent") &&
+        level["experience"].get<std::int64_t>() <= playerExp)
+      bonus = std::max(bonus, static_cast<int>(level["bonusPercent"].get<std::int64_t>()));
+  return bonus;
+}
+
+int Content::MaxBonusPercent() const { return BonusPercent(std::numeric_limits<std::int64_t>::max()); }
+
 std::optional<Json> LocalizationProperty(std::string_view csv, std::int64_t version, std::string* error) {
   std::string dummy;
   if (!error) error = &dummy;
@@ -163,7 +289,8 @@ std::optional<Content> Content::Load(const std::string& folder, std::string* err
   auto rarity = heroLevels ? read("balance/card_rarity.json") : std::nullopt;
   auto ranks = rarity ? read("balance/rank_ranges.json") : std::nullopt;
   auto levels = ranks ? read("balance/player_levels.json") : std::nullopt;
-  auto news = levels ? read("news.json") : std::nullopt;
+  auto battle = levels ? read("balance/battle.json") : std::nullopt;
+  auto news = battle ? read("news.json") : std::nullopt;
   auto properties = news ? read("properties.json") : std::nullopt;
   auto texts = properties ? ReadText(root / "localization/texts.csv", error) : std::nullopt;
   auto textsVersion = texts ? read("localization/version.json") : std::nullopt;
@@ -212,6 +339,8 @@ std::optional<Content> Content::Load(const std::string& folder, std::string* err
   c.virtualGoods = std::move(*goods);
   c.newPlayer = std::move(*newPlayer);
   c.playerLevels = std::move(*levels);
+  c.battleTable = std::move(*battle);
+  c.battle = ReadBattleBalance(c.battleTable, nullptr);
   std::vector<std::string> skipped;
   ReadDefinitions(root / "heroes", "hero_", "heroID", "stats", c.heroStats, skipped);
   ReadDefinitions(root / "cards", "card_", "cardID", "model", c.cardModels, skipped);
@@ -271,6 +400,15 @@ std::vector<std::string> Content::Validate() const {
     for (std::size_t i = 0; i < virtualGoods.size(); ++i)
       if (!virtualGoods[i].is_object() || !virtualGoods[i].value("shortCode", Json()).is_string())
         out.push_back("virtual good " + std::to_string(i) + " lacks a short code");
+  ReadBattleBalance(battleTable, &out);
+  for (auto& clash : CheckCreditsApart(battle, MaxBonusPercent())) out.push_back(clash);
+  const Json& track = At(At(newPlayer, backend::events::section::kGeneral), "rewards");
+  if (!track.is_array() || track.empty()) out.push_back("new player: the win-reward track is empty");
+  else
+    for (std::size_t i = 0; i < track.size(); ++i)
+      for (const char* k : {"gold", "diamond", "heroExp", "playerExp"})
+        if (!IsWhole(track[i], k) || track[i][k].get<std::int64_t>() < 0 || track[i][k].get<std::int64_t>() > 100000)
+          out.push_back("new player: win reward " + std::to_string(i) + " needs a whole \"" + k + "\" from 0 to 100000");
   for (const char* key : {"EnabledLocalizations", "Version", "Localization"})
     if (!localization.is_object() || !localization.contains(key))
       out.push_back(std::string("localization: \"") + key + "\" is missing");

@@ -14,6 +14,37 @@
 
 namespace server {
 
+// The battle balance table (balance/battle.json), which the game reads too: what each result does
+// to the ranking section and what it pays, the stars each rank holds, and the service's limits on
+// reports and first-play credits.
+struct BattleBalance {
+  struct Result {
+    int stars = 0;     // added to the season's stars; the total never goes below 0
+    int battles = 0;   // added to "playerBattles"
+    int wins = 0;      // added to "matchesWon"
+    int losses = 0;    // added to "matchesLost"
+    std::string credit;  // the credit kind it pays (a key of `credits`)
+    std::string mirror;  // the result the opponent is recorded with
+  };
+  std::map<std::string, Result, std::less<>> results;  // "victory", "defeat", "draw"
+  std::map<std::string, std::int64_t, std::less<>> credits;  // kind → gold before the level bonus
+  std::vector<int> rankStars;  // the stars ranks 1 to N hold; rank N + 1 is open-ended
+  std::int64_t shortestMatchSeconds = 0;
+  std::int64_t roomRecordSeconds = 0;  // how long the relay's record of a room stands for a report
+  int firstPlayBattleCredits = 0;
+  int firstPlayCollections = 0;
+
+  const Result* Find(std::string_view result) const;
+  int topRank() const { return static_cast<int>(rankStars.size()) + 1; }
+  // The rank the stars reach; a rank is left only when the stars exceed what it holds.
+  int RankOf(std::int64_t totalStars) const;
+  // The gold the kind pays at a level bonus in percent.
+  std::int64_t CreditAt(std::string_view kind, int bonusPercent) const;
+};
+
+// `value` raised by a level bonus in percent, as the game raises it.
+std::int64_t WithBonus(std::int64_t value, int bonusPercent);
+
 struct Content {
   backend::Json generalMetadata;  // the property "GENERAL_METADATA"
   backend::Json localization;     // the property "LOCALIZATION", built from localization/texts.csv
@@ -22,6 +53,8 @@ struct Content {
   backend::Json virtualGoods;     // list of {shortCode, googlePlayProductId, tags, currencyCosts}
   backend::Json newPlayer;        // section name → the section a new player starts with
   backend::Json playerLevels;     // list of {level, experience, bonusPercent}
+  BattleBalance battle;           // balance/battle.json
+  backend::Json battleTable;      // the same, as read, for the checks
   // The definitions the refreshes of heroes and cards answer: hero id → "heroStats" (the "stats"
   // of heroes/hero_{id}.json), card id → "cardModel" (the "model" of cards/card_{id}.json).
   std::map<int, backend::Json> heroStats;
@@ -33,7 +66,17 @@ struct Content {
                                      std::vector<std::string>* problems);
   // Checks loaded tables; one text per problem found.
   std::vector<std::string> Validate() const;
+  // The level bonus in percent of a player with that experience.
+  int BonusPercent(std::int64_t playerExp) const;
+  // The highest level bonus any player reaches.
+  int MaxBonusPercent() const;
 };
+
+// Reads the battle table; the problems found go to `problems` (the table is used as far as read).
+BattleBalance ReadBattleBalance(const backend::Json& table, std::vector<std::string>* problems);
+// Whether every credit kind's amount differs from every other's at every level bonus from 0 to
+// `maxBonus`: a credit is told apart by its amount alone. One text per clash.
+std::vector<std::string> CheckCreditsApart(const BattleBalance& battle, int maxBonus);
 
 // The property "LOCALIZATION" from the table's comma-separated text and its version: one flag per
 // language column (all shipped), the version, and one row per key in the table's order, the

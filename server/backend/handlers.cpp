@@ -53,6 +53,11 @@ backend::Json BalanceReply(const backend::Json& balance) {
   return out;
 }
 
+int PlayerBonus(const Content& content, const backend::Json& balance) {
+  const auto exp = balance.is_object() ? balance.find(backend::events::reply::kPlayerExp) : balance.end();
+  return exp != balance.end() && exp->is_number_integer() ? content.BonusPercent(exp->get<std::int64_t>()) : 0;
+}
+
 std::string IsoTime(std::int64_t seconds) {
   const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm{};

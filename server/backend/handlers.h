@@ -45,14 +45,21 @@ struct EventContext {
   // account. The service then never stores that reply as it is: a re-sent request is answered
   // with another fresh secret for the same account.
   std::int64_t replySecretAccount = 0;
+  // Another account's sections, for a handler that records something for both players of a
+  // battle. Empty for a read.
+  std::function<PlayerStore(std::int64_t account)> playerOf;
 };
 
 struct EventResult {
   bool ok = true;
   std::string error;  // the refusal's text for the player's log
+  // Refused for now only: what would pay it may still be recorded (the master's report of a
+  // battle). Nothing of the refusal is kept, so the same request sent again may succeed.
+  bool notYet = false;
 };
 inline EventResult Accept() { return {}; }
 inline EventResult Refuse(std::string why) { return {false, std::move(why)}; }
+inline EventResult NotYet(std::string why) { return {false, std::move(why), true}; }
 
 using EventHandler = std::function<EventResult(EventContext&)>;
 
@@ -87,6 +94,7 @@ void RegisterPlayerDataHandlers(HandlerRegistry& registry);
 void RegisterCurrencyHandlers(HandlerRegistry& registry);
 void RegisterDefinitionHandlers(HandlerRegistry& registry);
 void RegisterSearchPlayerHandler(HandlerRegistry& registry);
+void RegisterBattleHandlers(HandlerRegistry& registry);
 
 // Issues the account's recovery id (replacing an earlier one) and answers it in the form shown to
 // the player. Only its hash is kept, so this is the one moment it exists in the clear. An id
@@ -104,6 +112,8 @@ std::optional<CurrencyAmount> ReadCurrencyAmount(const backend::Document& attrib
                                                  std::initializer_list<std::string_view> names, std::string* why);
 // The four balances of a balance section, as a reply carries them.
 backend::Json BalanceReply(const backend::Json& balance);
+// The player's level bonus in percent, from the experience of the balance section.
+int PlayerBonus(const Content& content, const backend::Json& balance);
 // The time as the document's text form ("2024-05-01T10:00:00Z").
 std::string IsoTime(std::int64_t secondsSinceEpoch);
 

@@ -23,6 +23,11 @@ inline constexpr std::string_view kRewardedVideo = "rewardedVideo";
 inline constexpr std::string_view kDailyReward = "dailyReward";
 inline constexpr std::string_view kDiamondExchange = "diamondExchange";
 inline constexpr std::string_view kTutorial = "tutorial";
+// The gold a recorded battle result pays (reference "result <id>").
+inline constexpr std::string_view kBattleResult = "battleResult";
+// The same gold again for the rewarded video after that result: owed only against a finished-view
+// notice made after the row (see ConsumeAgainstNotice), never by itself.
+inline constexpr std::string_view kBattleVideo = "battleVideo";
 }  // namespace grant_source
 
 struct OwedGrant {
@@ -43,9 +48,17 @@ class Ledger {
   bool Owe(std::int64_t account, std::string_view currency, std::int64_t amount, std::string_view source,
            std::string_view reference, std::int64_t now);
   // Pays the oldest unpaid grant of exactly that currency and amount; returns its id, or nothing
-  // when none is owed. `requestId` records which request took it.
+  // when none is owed. `requestId` records which request took it. Grants owed against a notice
+  // are left to ConsumeAgainstNotice.
   std::optional<std::int64_t> Consume(std::int64_t account, std::string_view currency, std::int64_t amount,
                                       std::string_view requestId, std::int64_t now);
+  // Pays the oldest unpaid battle-video grant of exactly that currency and amount together with
+  // one unpaid notice row (`noticeCurrency`, amount 1) recorded after it: a video counts only for
+  // a result the service had already recorded when the view finished. Both are marked paid by
+  // `requestId`; returns the grant's id, or nothing.
+  std::optional<std::int64_t> ConsumeAgainstNotice(std::int64_t account, std::string_view currency,
+                                                   std::int64_t amount, std::string_view noticeCurrency,
+                                                   std::string_view requestId, std::int64_t now);
   std::vector<OwedGrant> Owed(std::int64_t account);
 
  private:

@@ -1,6 +1,7 @@
 #include "server/backend/service.h"
 
 #include "server/backend/ad_notice.h"
+#include "server/backend/battle_record.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,9 @@ constexpr std::size_t kMaxViewField = 128;
 // The write-ahead log's length, in pages, at which the checkpointer is nudged (SQLite's own
 // automatic checkpoint waits for as many).
 constexpr int kCheckpointPages = 1000;
+// How soon a request refused as "not yet" is worth sending again: about the time a battle's
+// report takes to follow its credit.
+constexpr std::int64_t kNotYetRetrySeconds = 2;
 // Stored in a de-duplication record in place of a login secret, never answered: a re-sent
 // request is answered with a fresh secret for the account it names.
 constexpr const char* kFreshSecretMarker = "freshLoginSecretFor";
@@ -216,6 +220,7 @@ std::shared_ptr<BackendService> BackendService::Open(ServiceOptions options, std
   RegisterCurrencyHandlers(service->m_handlers);
   RegisterDefinitionHandlers(service->m_handlers);
   RegisterSearchPlayerHandler(service->m_handlers);
+  RegisterBattleHandlers(service->m_handlers);
   return service;
 }
 
@@ -547,6 +552,7 @@ Json BackendService::HandleEvent(const Json& request, const Caller& caller, bool
     PlayerStore player = w.Player(accountId);
     Ledger ledger(db);
     EventContext ctx{db, m_content, ledger, player, accountId, session->userId, attrs, requestId, Now()};
+    ctx.playerOf = [&w](std::int64_t other) { return w.Player(other); };
     const EventResult result = (*handler)(ctx);
     Json answer;
     if (result.ok) {
@@ -560,6 +566,11 @@ Json BackendService::HandleEvent(const Json& request, const Caller& caller, bool
             .Bind(4, ctx.now)
             .Run();
       }
+    } else if (result.notYet) {
+      // Nothing is kept, not even the refusal: the same request sent again may be paid.
+      w.Undo();
+      answer = Refused(protocol::kNotYet, key + ": " + result.error);
+      answer["error"]["retryAfter"] = kNotYetRetrySeconds;
     } else {
       // Whatever the handler wrote before it refused is undone.
       w.Undo();
@@ -755,6 +766,18 @@ bool BackendService::OweGrant(std::string_view userId, std::string_view currency
     return Json{{"ok", owed}};
   });
   return answer.value("ok", false);
+}
+
+void BackendService::RecordRoom(std::string_view firstUserId, std::string_view secondUserId) {
+  if (firstUserId.empty() || secondUserId.empty() || firstUserId == secondUserId) return;
+  const std::string first(firstUserId), second(secondUserId);
+  // Posted, not waited for: the relay's thread serves the rooms and must not wait for a disk.
+  m_writer->Post([this, first, second](WriteScope& w) {
+    auto a = AccountByUserId(w.db(), first);
+    auto b = AccountByUserId(w.db(), second);
+    if (a && b) battles::RecordRoom(w.db(), *a, *b, Now());
+    return Ok();
+  });
 }
 
 bool BackendService::RecordFinishedView(std::string_view userId, std::string_view network,

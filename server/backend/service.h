@@ -105,6 +105,10 @@ class BackendService final : public backend::Endpoint {
   // a recorded victory): adds a ledger row. False for an unknown user or a repeated reference.
   bool OweGrant(std::string_view userId, std::string_view currency, std::int64_t amount, std::string_view source,
                 std::string_view reference);
+  // The relay's word that the two accounts (by user id) are players of one room: the record a
+  // battle's report needs before it changes the opponent's document too. Names that are no
+  // account are ignored. Any thread; returns before the record is written.
+  void RecordRoom(std::string_view firstUserId, std::string_view secondUserId);
   // The ad network's notice that the player finished a rewarded view: owes the player one view,
   // which the handler that pays a video reward consumes (a claimed but unwatched video earns
   // nothing). `viewId` is the network's own id of the view: a notice repeated is owed once.

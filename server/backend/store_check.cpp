@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "server/backend/battle_record.h"
 #include "server/backend/ledger.h"
 #include "server/backend/player_store.h"
 
@@ -29,8 +30,17 @@ const std::map<std::string, std::vector<std::string>>& Schema() {
       {"sections", {"account_id", "name", "body"}},
       {"owed_grants", {"id", "account_id", "currency", "amount", "source", "reference", "created", "paid_by", "paid_at"}},
       {"recovery_codes", {"account_id", "code_hash", "created"}},
+      {"battle_results", {"id", "account_id", "opponent", "result", "reported", "created", "claimed_by", "claimed_at"}},
+      {"room_records", {"id", "first_account", "second_account", "created", "used_by"}},
+      {"first_play_grants", {"id", "account_id", "kind", "created"}},
   };
   return schema;
+}
+
+// The version that first made a table; a file of an earlier version is brought up by making it.
+int TableSince(const std::string& table) {
+  if (table == "battle_results" || table == "room_records" || table == "first_play_grants") return 2;
+  return 0;
 }
 
 std::int64_t Pragma(Database& db, std::string_view pragma) {
@@ -84,6 +94,7 @@ void CreateTables(Database& db) {
       " created INTEGER NOT NULL)");
   PlayerStore::CreateTables(db);
   Ledger::CreateTables(db);
+  battles::CreateTables(db);
 }
 
 // Brings the tables up to this version; `from` is the version the file says it has.
@@ -138,6 +149,7 @@ std::string Examine(Database& db) {
     if (!tables.count(table)) {
       // Version 0 made the recovery table only when a code was first issued.
       if (version == 0 && table == "recovery_codes") continue;
+      if (version < TableSince(table)) continue;
       return "the table " + table + " is missing";
     }
     const auto have = Columns(db, table);

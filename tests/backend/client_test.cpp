@@ -462,6 +462,67 @@ TEST_F(ClientTest, ADurableRequestToldToSlowDownIsSentAgainAfterAPauseAndApplied
   EXPECT_EQ(Gold(), 550);
 }
 
+// "notYet": what pays the request may still be on its way (the battle's report from the other
+// client). The request stays queued and goes again after each pause until it is paid...
+TEST_F(ClientTest, ADurableRequestAnsweredNotYetIsSentAgainUntilItIsPaid) {
+  Connect();
+  const Reply login = Login();
+  ASSERT_FALSE(Event(EventRequest("NEW_PLAYER_CREATE").Set("deviceId", "d")).hasErrors);
+  // The tutorial's own battle credits, used up: a battle's gold is now owed only by a report.
+  for (int i = 0; i < 4; ++i) ASSERT_FALSE(Event(EventRequest("GIVE_CURRENCY").Set("gold", 10)).hasErrors);
+  int sent = 0;
+  auto service = service_;
+  const std::string user = login.userId;
+  Client::Current().SetTransport(std::make_shared<ScriptedTransport>([&, service, user](const std::string& body) {
+    // Owed only before the third attempt, as a report arriving late would owe it.
+    if (body.find("GIVE_CURRENCY") != std::string::npos && ++sent == 3)
+      EXPECT_TRUE(service->OweGrant(user, "gold", 20, server::grant_source::kBattleResult, "result 1"));
+    return backend::TransportResult{true, service->Handle(body), {}};
+  }));
+  ASSERT_TRUE(Until([] { return Client::Current().available(); }));
+  std::vector<Reply> replies;
+  EventRequest("GIVE_CURRENCY").SetDurable().Set("gold", 20).Send([&](const Reply& r) { replies.push_back(r); });
+  Step(60, 1.0 / 60);
+  EXPECT_EQ(sent, 1) << "not sent again before the pause the service asked for";
+  EXPECT_TRUE(replies.empty()) << replies.front().text;
+  Step(60 * 6, 1.0 / 60);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(sent, 3);
+  EXPECT_FALSE(replies[0].hasErrors) << replies[0].text;
+  EXPECT_EQ(Client::Current().pendingDurableCount(), 0u);
+  EXPECT_EQ(Gold(), 500 + 40 + 20);
+}
+
+// ...and delivered as the refusal it is once the client has waited long enough.
+TEST_F(ClientTest, ADurableRequestStillNotPayableAfterTheClientsPatienceIsDeliveredAsRefused) {
+  Connect();
+  Login();
+  int sent = 0;
+  Client::Current().settings().notYetPatience = 10.f;
+  engine::LogCapture log;
+  Client::Current().SetTransport(std::make_shared<ScriptedTransport>([&](const std::string& body) {
+    if (body.find("GIVE_CURRENCY") == std::string::npos) return backend::TransportResult{true, R"({"ok":true})", {}};
+    ++sent;
+    return backend::TransportResult{
+        true, R"({"ok":false,"error":{"code":"notYet","message":"no battle result owes 20 gold yet","retryAfter":2}})",
+        {}};
+  }));
+  ASSERT_TRUE(Until([] { return Client::Current().available(); }));
+  std::vector<Reply> replies;
+  EventRequest("GIVE_CURRENCY").SetDurable().Set("gold", 20).Send([&](const Reply& r) { replies.push_back(r); });
+  Step(60, 1.0 / 60);  // a second: the service asked for two
+  EXPECT_EQ(sent, 1);
+  EXPECT_TRUE(replies.empty()) << "a \"not yet\" is not the request's answer while the client waits";
+  Step(60 * 12, 1.0 / 60);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_TRUE(replies[0].hasErrors);
+  EXPECT_EQ(replies[0].errorCode, "notYet");
+  EXPECT_GE(sent, 5);
+  EXPECT_LE(sent, 7) << "once every two seconds, for ten";
+  EXPECT_EQ(Client::Current().pendingDurableCount(), 0u);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "GIVE_CURRENCY was still not payable after 10 s"));
+}
+
 TEST_F(ClientTest, ARecoveryCodeIsIssuedOnRequestAndNoSecretIsInAReplysText) {
   Connect();
   const Reply owner = Login();

@@ -43,6 +43,7 @@
 #include "data/catalogue/cached_resources.h"
 #include "data/definitions.h"
 #include "foundation/services/service_popups.h"
+#include "match/gameplay/arena_layout.h"
 #include "match/gameplay/gameplay_scene.h"
 #include "platform/backend/document.h"
 #include "platform/engine/engine.h"
@@ -151,6 +152,8 @@ class BattleTest : public ::testing::Test {
       engine::Service<Game::Backend::DataModels::DefinitionLookup>::Emplace();
       engine::Service<ServicePopups>::Emplace();
       realtime::Network::UseInProcessRelay(relay_);
+      // The board alone: the arena would connect, search and seat participants of its own.
+      match::GameplayOptions::Get().withArena = false;
       match::RegisterBattle(BattleContentFolder());
       RegisterDefinitionTemplates(BattleContentFolder());
       RegisterDefinitionTemplates(extraContent_.path());

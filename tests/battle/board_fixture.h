@@ -17,6 +17,7 @@
 #include "battle/grid/target_manager.h"
 #include "battle/meter/action_points_handler.h"
 #include "foundation/text/shipped_localization.h"
+#include "match/gameplay/arena_layout.h"
 #include "match/gameplay/gameplay_scene.h"
 #include "platform/engine/engine.h"
 #include "platform/realtime/network.h"
@@ -78,6 +79,8 @@ class BoardTest : public ::testing::Test {
       engine::Screen::SetSize(1280, 720);
       realtime::Network::UseInProcessRelay(relay_);
       LoadShippedLocalization();
+      // The board alone: the arena would connect, search and seat participants of its own.
+      match::GameplayOptions::Get().withArena = false;
       match::RegisterBattle(engine::ContentFolder());
       beforeLoad();
       engine::SceneManager::LoadScene("Gameplay");

@@ -80,6 +80,24 @@ TEST_F(WorldFacades, PauseAndFocusReachActiveComponents) {
   EXPECT_TRUE(Application::isPaused());
 }
 
+// Each world is its own device: one can lose its network while another in the same process keeps it.
+TEST_F(WorldFacades, InternetReachabilityIsPerWorldAndStartsFromItsSettings) {
+  EXPECT_EQ(Application::internetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
+  WorldSettings offline = testsupport::TestSettings(dir_.path() + "/other", "other");
+  offline.internetReachability = NetworkReachability::NotReachable;
+  World other(offline);
+  {
+    World::Scope scope(other);
+    EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable);
+    Application::SetInternetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
+    EXPECT_EQ(Application::internetReachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
+  }
+  Application::SetInternetReachability(NetworkReachability::NotReachable);
+  EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable);
+  World::Scope scope(other);
+  EXPECT_EQ(Application::internetReachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
+}
+
 TEST_F(WorldFacades, LogListenersSeeEveryLineButNotTheirOwn) {
   LogCapture capture;
   int heard = 0;

@@ -157,7 +157,8 @@ TEST_F(ConnectionTest, AFailedRoomCreationRetriesAfterAPauseABoundedNumberOfTime
   auto& mm = AddSearch(p);
   StepAll();
   auto log = p([] { return std::make_unique<engine::LogCapture>(); });
-  int restarts = 0;
+  int restarts = 0, stops = 0;
+  p([&] { mm.onSearchStopped.Add([&] { ++stops; }); });
   for (int failure = 0; failure < mm.maxCreateRetries + 2; ++failure) {
     p([&] {
       mm.sameRangeTry = 2;
@@ -173,6 +174,7 @@ TEST_F(ConnectionTest, AFailedRoomCreationRetriesAfterAPauseABoundedNumberOfTime
     restarts += Tries(*log).size() > before ? 1 : 0;
   }
   EXPECT_EQ(restarts, mm.maxCreateRetries);
+  EXPECT_EQ(stops, 2) << "every failure past the limit tells the screen the search stopped";
   EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "the search stops"));
   log.reset();
 }

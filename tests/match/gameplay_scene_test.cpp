@@ -14,6 +14,7 @@
 #include "battle/meter/action_points_handler.h"
 #include "data/local_game_data.h"
 #include "foundation/text/shipped_localization.h"
+#include "match/gameplay/arena_layout.h"
 #include "match/gameplay/gameplay_scene.h"
 #include "platform/engine/engine.h"
 #include "platform/realtime/network_view.h"
@@ -30,6 +31,8 @@ class GameplayScene : public testsupport::WorldTest {
   GameplayScene() {
     engine::Screen::SetSize(1280, 720);
     LoadShippedLocalization();
+    // The board as the rules build it; the arena's own tests build the whole scene.
+    match::GameplayOptions::Get().withArena = false;
     match::RegisterBattle(engine::ContentFolder());
     engine::SceneManager::LoadScene("Gameplay");
     Step();

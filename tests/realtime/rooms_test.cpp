@@ -107,6 +107,40 @@ TEST_F(RoomsAndConnections, ATakenRoomNameFailsTheCreation) {
   b([] { EXPECT_TRUE(Network::insideLobby()); });
 }
 
+// A lobby is joined from outside a room only: asked from inside one, the client refuses with an
+// error and stays where it is, online and in an offline room alike.
+TEST_F(RoomsAndConnections, JoiningALobbyInsideARoomIsRefusedWithALoggedError) {
+  for (const bool offline : {false, true}) {
+    SCOPED_TRACE(offline ? "offline" : "relay");
+    Peer& a = AddPeer(offline ? "offline" : "online");
+    if (offline) {
+      a([] {
+        Network::SetOfflineMode(true);
+        Network::SetAutoJoinLobby(true);
+        Network::ConnectUsingSettings("34.ZUNT");
+      });
+      ASSERT_TRUE(StepUntil([&] { return a([] { return Network::insideLobby(); }); }));
+    } else {
+      Connect(a);
+    }
+    Create(a, "room");
+    a.journal.clear();
+    a([] {
+      engine::LogCapture log;
+      EXPECT_FALSE(Network::JoinLobby(realtime::TypedLobby("rankedLobby", realtime::LobbyType::SqlLobby)));
+      EXPECT_FALSE(Network::JoinLobby());
+      EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot join a lobby while"));
+    });
+    StepAll(10);
+    EXPECT_TRUE(a.Lines("joined lobby").empty());
+    a([] {
+      EXPECT_TRUE(Network::inRoom());
+      EXPECT_NE(Network::lobby().name, "rankedLobby");
+    });
+  }
+}
+
 TEST_F(RoomsAndConnections, AFullOrClosedRoomRefusesJoiners) {
   Peer &a = AddPeer("a"), &b = AddPeer("b"), &c = AddPeer("c");
   Connect(a), Connect(b), Connect(c);
@@ -125,6 +159,24 @@ TEST_F(RoomsAndConnections, AFullOrClosedRoomRefusesJoiners) {
   c([] { Network::JoinRoom("pair"); });
   ASSERT_TRUE(StepUntil([&] { return !c.Lines("join failed").empty(); }));
   EXPECT_TRUE(c.Heard("join failed " + std::to_string(static_cast<int>(realtime::ErrorCode::RoomClosed))));
+}
+
+// What the service beside the relay records before it mirrors a battle's report to the opponent.
+TEST_F(RoomsAndConnections, TheRelayTellsOnceWhichTwoPlayersARoomCameToHold) {
+  std::vector<std::pair<std::string, std::string>> told;
+  realtime::InProcessRelay::Settings settings;
+  settings.core.onTwoPlayers = [&](const std::string& first, const std::string& second) { told.emplace_back(first, second); };
+  realtime::InProcessRelay relay(settings);
+  Peer &a = AddPeer("a", &relay), &b = AddPeer("b", &relay), &c = AddPeer("c", &relay);
+  a([] { Network::SetNickName("user-a"); });
+  b([] { Network::SetNickName("user-b"); });
+  Connect(a), Connect(b), Connect(c);
+  Create(a, "duel");
+  EXPECT_TRUE(told.empty()) << "one player is no pair";
+  Join(b, "duel");
+  Join(c, "duel");
+  ASSERT_EQ(told.size(), 1u) << "a third player makes no second pair";
+  EXPECT_EQ(told[0], std::make_pair(std::string("user-a"), std::string("user-b")));
 }
 
 TEST_F(RoomsAndConnections, TheBufferIsReplayedAfterTheJoinersOwnRoomJoinedCallback) {

@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                      server::Database db(p);
                      db.Exec("PRAGMA foreign_keys=OFF");
                      for (const char* t : {"sessions", "applied_requests", "earned_achievements", "pushes", "purchases",
-                                           "sections", "owed_grants", "recovery_codes", "accounts"})
+                                           "sections", "owed_grants", "recovery_codes", "battle_results", "room_records",
+                                           "first_play_grants", "accounts"})
                        db.Exec(std::string("DROP TABLE ") + t);
                    },
                    "emptied"},
@@ -133,6 +134,21 @@ TEST_F(ServiceTest, AStoreOfTheFirstVersionIsBroughtUpToDateAndKeepsItsSessions)
   auto version = db.Prepare("PRAGMA user_version");
   ASSERT_TRUE(version.Step());
   EXPECT_EQ(version.Int(0), server::kSchemaVersion);
+}
+
+// The second version's tables: no battles were recorded.
+TEST_F(ServiceTest, AStoreOfTheSecondVersionGetsTheBattleTablesAndRecordsAResult) {
+  Login l = NewAccount();
+  service_.reset();
+  {
+    server::Database db(DatabasePath());
+    for (const char* t : {"battle_results", "room_records", "first_play_grants"}) db.Exec(std::string("DROP TABLE ") + t);
+    db.Exec("PRAGMA user_version = 1");
+  }
+  Open();
+  ASSERT_TRUE(service_) << openError_;
+  Json r = Event(l, "SEND_BATTLE_RESULT", {{"player_1", l.userId}, {"result", "victory"}, {"player_2", "IA Player"}});
+  EXPECT_TRUE(r["ok"].get<bool>()) << r.dump();
 }
 
 TEST_F(ServiceTest, AFirstStartThatStoppedBeforeItsTablesStartsAgain) {

@@ -119,9 +119,9 @@ TEST_F(GroupWriter, RequestsOfAGroupCommittedButNeverAnsweredAreAppliedOnceWhenS
   Login l = NewAccount();
   constexpr int kCredits = 5;
   for (int i = 0; i < kCredits; ++i)
-    ASSERT_TRUE(service_->OweGrant(l.userId, "gold", 10, server::grant_source::kBattleVictory, "b" + std::to_string(i)));
+    ASSERT_TRUE(service_->OweGrant(l.userId, "gold", 15, server::grant_source::kBattleVictory, "b" + std::to_string(i)));
   std::vector<Json> credits;
-  for (int i = 0; i < kCredits; ++i) credits.push_back(DurableEvent(l, "GIVE_CURRENCY", {{"gold", 10}}, "c" + std::to_string(i)));
+  for (int i = 0; i < kCredits; ++i) credits.push_back(DurableEvent(l, "GIVE_CURRENCY", {{"gold", 15}}, "c" + std::to_string(i)));
   service_.reset();
 
   const pid_t child = ::fork();
@@ -163,8 +163,8 @@ TEST_F(GroupWriter, RequestsOfAGroupCommittedButNeverAnsweredAreAppliedOnceWhenS
       Json again = Call(credits[i]);
       EXPECT_TRUE(again["ok"].get<bool>()) << i << ": " << again.dump();
     }
-  EXPECT_EQ(Balance(l)["gold"], 500 + 10 * kCredits);
-  EXPECT_FALSE(Event(l, "GIVE_CURRENCY", {{"gold", 10}})["ok"].get<bool>()) << "every grant was paid, once";
+  EXPECT_EQ(Balance(l)["gold"], 500 + 15 * kCredits);
+  EXPECT_FALSE(Event(l, "GIVE_CURRENCY", {{"gold", 15}})["ok"].get<bool>()) << "every grant was paid, once";
 }
 
 // A power cut right after an answer: what the answer said was kept is in what the disk holds,

@@ -8,6 +8,7 @@
 #include "battle/effects/battle_text_handler.h"
 #include "battle/grid/slot.h"
 #include "battle/grid/target_manager.h"
+#include "match/gameplay/arena_layout.h"
 #include "tests/window/game_window_fixture.h"
 
 namespace windowtest {
@@ -36,6 +37,11 @@ TEST_F(BattleWindow, TheArenaButtonLeadsToTheBoardWhichDrawsItsSlotsMeterAndCloc
   Frame();
   const Image main = win_->Capture();
 
+  {
+    // The board as the rules draw it, without the arena's panel over it.
+    engine::World::Scope scope(*world_);
+    match::GameplayOptions::Get().withArena = false;
+  }
   ClickOn("GameplayButton");
   ASSERT_TRUE(FrameUntil([&] { return Scene() == "Gameplay"; }, 600)) << "through the Loading scene to the board";
   Frame();

@@ -1,9 +1,17 @@
 // "GIVE_CURRENCY" and "DEBIT_CURRENCY": the client's own credit and debit requests. A credit is
 // paid only from the ledger of what the service owes; a debit only from what the player holds.
+//
+// One rule decides every credit: it first pays an owed row of exactly that currency and amount
+// (a battle video's row only against a finished view after the result). Failing that, a credit
+// of a battle's size at the player's level bonus is refused as "not yet": the result it belongs
+// to may still be on its way (the non-master's credit can reach the service before the master's
+// report), and the client sends it again for a while. Anything else is refused.
 
 #include <limits>
 
 #include "platform/backend/event_keys.h"
+#include "server/backend/ad_notice.h"
+#include "server/backend/battle_record.h"
 #include "server/backend/handlers.h"
 
 namespace server {
@@ -16,6 +24,34 @@ namespace attribute = backend::events::attribute;
 
 constexpr std::int64_t kMaxBalance = std::numeric_limits<std::int32_t>::max();
 
+// Whether the credit is what some battle pays at the player's bonus (a result's gold or its video).
+bool IsBattleSized(const Content& content, const CurrencyAmount& credit, int bonus) {
+  if (credit.currency != attribute::kGold) return false;
+  for (auto& [kind, base] : content.battle.credits)
+    if (WithBonus(base, bonus) == credit.amount) return true;
+  return false;
+}
+
+// Pays the credit by the rule above; the refusal when it cannot be paid (now).
+EventResult PayCredit(EventContext& ctx, const CurrencyAmount& credit, const Json& balance) {
+  if (ctx.ledger.Consume(ctx.accountId, credit.currency, credit.amount, ctx.requestId, ctx.now)) return Accept();
+  if (ctx.ledger.ConsumeAgainstNotice(ctx.accountId, credit.currency, credit.amount, kVideoViewGrant, ctx.requestId,
+                                      ctx.now))
+    return Accept();
+  const std::string what = std::to_string(credit.amount) + " " + credit.currency;
+  if (!IsBattleSized(ctx.content, credit, PlayerBonus(ctx.content, balance)))
+    return Refuse("no grant of " + what + " is owed to the player");
+  // The tutorial's battles are not reported; its few credits are owed by the first play itself.
+  auto general = ctx.player.Section(events::section::kGeneral);
+  const bool firstPlay = general && general->is_object() && general->value("firstPlay", false) == true;
+  if (firstPlay && battles::FirstPlayGrants(ctx.db, ctx.accountId, battles::kFirstPlayCredit) <
+                       ctx.content.battle.firstPlayBattleCredits) {
+    battles::AddFirstPlayGrant(ctx.db, ctx.accountId, battles::kFirstPlayCredit, ctx.now);
+    return Accept();
+  }
+  return NotYet("no battle result owes " + what + " yet");
+}
+
 EventResult GiveCurrency(EventContext& ctx) {
   std::string why;
   auto amount = ReadCurrencyAmount(ctx.attributes, {attribute::kGold, attribute::kDiamond, attribute::kHeroExp}, &why);
@@ -27,9 +63,7 @@ EventResult GiveCurrency(EventContext& ctx) {
   if (amount->amount > kMaxBalance - held) return Refuse("the balance would overflow");
   // A credit of nothing changes nothing and needs no grant; it answers the balances.
   if (amount->amount > 0) {
-    if (!ctx.ledger.Consume(ctx.accountId, amount->currency, amount->amount, ctx.requestId, ctx.now))
-      return Refuse("no grant of " + std::to_string(amount->amount) + " " + amount->currency +
-                    " is owed to the player");
+    if (auto paid = PayCredit(ctx, *amount, *balance); !paid.ok) return paid;
     (*balance)[amount->currency] = held + amount->amount;
     ctx.player.SetSection(events::section::kBalance, *balance);
   }
