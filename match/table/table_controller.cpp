@@ -364,8 +364,8 @@ bool TableController::OnBattleResultReply(const backend::Reply& reply, int previ
   LocalGameData::RankingData() = std::move(ranking);
   const auto& now = LocalGameData::RankingData();
   if (now.PlayerBattles() <= kTrackedFirstMatches) AnalyticsController::TrackFirstMatches(now.PlayerBattles());
-  if (now.Ranking() == Game::Backend::DataModels::RankingData::kTopRank &&
-      previousRank < Game::Backend::DataModels::RankingData::kTopRank) {
+  if (now.Ranking() == Game::Backend::DataModels::RankingData::topRank() &&
+      previousRank < Game::Backend::DataModels::RankingData::topRank()) {
     if (const GameServiceIds* ids = engine::Service<GameServiceIds>::Find())
       com::qor::standards::GamePlatform::SubmitScore(ids->leaderboardMaxRankAmount, now.MaxRankAmount());
   }
