@@ -51,6 +51,8 @@ void PrintHelp() {
       "                          finished rewarded view (for local play only: anywhere else players\n"
       "                          could claim views no network saw); real networks post signed\n"
       "                          notices to /ad-notice with the key in $ZUNT_AD_NOTICE_KEY\n"
+      "  the relay trusts a player's account only with a ticket the backend signed; the key is\n"
+      "  $ZUNT_RELAY_TICKET_KEY, or one made at start\n"
       "  --help                  show this text\n"
       "relay settings:");
   std::fputs(relay::OptionsHelp(), stdout);
@@ -217,7 +219,11 @@ int main(int argc, char** argv) {
                  text.data());
   };
   // The relay tells the service which two accounts met in a room, so a battle's report can be
-  // mirrored to the opponent; the service outlives the relay, which stops first.
+  // mirrored to the opponent; it counts only clients that proved their account with a ticket this
+  // service issued on their session. The service outlives the relay, which stops first.
+  options.relay.core.verifyIdentity = [service = backend->service](const std::string& userId, const std::string& ticket) {
+    return service->VerifyRelayTicket(userId, ticket);
+  };
   options.relay.core.onTwoPlayers = [service = backend->service](const std::string& first, const std::string& second) {
     service->RecordRoom(first, second);
   };

@@ -10,6 +10,7 @@
 #include "platform/backend/request.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/realtime/network.h"
 #include "platform/savefile/date_time.h"
 
 namespace Game::Backend {
@@ -110,6 +111,12 @@ engine::Routine BackendConnection::LoadDataFromAuthenticationResponse(backend::R
   if (!general.UserID().empty() && general.UserID() != reply.userId) general = DataModels::GeneralData{};
   general.SetUserID(reply.userId);
   LocalGameData::PersonalData().PlayerName = reply.displayName;
+  // The relay tells the service which two accounts met only for players who proved theirs with
+  // the service's ticket: the nickname of the hello proves nothing, anyone may say any name.
+  if (!reply.relayTicket.empty())
+    realtime::Network::SetIdentity(reply.userId, reply.relayTicket);
+  else
+    engine::Log::Warning("The login reply carries no relay ticket: this player's battles are not mirrored");
 
   engine::Handle<BackendConnection> self(this);
   LocalGameData::MetaData().Refresh([self] {

@@ -3,6 +3,7 @@
 #include "data/constants/zunt_url.h"
 #include "data/local_game_data.h"
 #include "foundation/local_save/local_save_data.h"
+#include "platform/backend/client.h"
 #include "platform/engine/log.h"
 #include "platform/realtime/network.h"
 
@@ -16,6 +17,21 @@ void RealtimeConnection::Update() {
   engine::Log::Info("Connecting to the real-time service as " + version);
   ConnectInUpdate = false;
   realtime::Network::ConnectUsingSettings(version);
+}
+
+void RealtimeConnection::OnConnectedToMaster() {
+  // A connection made after the login (a reconnect) proves the player's account with a fresh
+  // ticket: the login's is short-lived. Before the login, the login's own ticket follows.
+  auto& backend = backend::Client::Current();
+  if (!backend.authenticated() || realtime::Network::offlineMode()) return;
+  const std::string userId = backend.userId();
+  backend.RequestRelayTicket([userId](const backend::Reply& reply) {
+    if (reply.hasErrors || reply.relayTicket.empty()) {
+      engine::Log::Warning("No relay ticket for a new real-time connection: " + reply.errorCode);
+      return;
+    }
+    if (backend::Client::Current().userId() == userId) realtime::Network::SetIdentity(userId, reply.relayTicket);
+  });
 }
 
 void RealtimeConnection::OnDisconnectedFromRealtime() { ConnectInUpdate = true; }

@@ -20,6 +20,7 @@ class RealtimeConnection : public realtime::NetworkBehaviour {
 
   void Start() override;
   void Update() override;
+  void OnConnectedToMaster() override;
   void OnDisconnectedFromRealtime() override;
   void OnJoinedLobby() override;
   void OnJoinedRoom() override;

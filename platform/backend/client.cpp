@@ -81,6 +81,7 @@ std::optional<Reply> ParseAnswer(std::string body, Json* messages, std::string* 
   r.displayName = text("displayName");
   r.loginSecret = text("loginSecret");
   r.recoveryCode = text("recoveryCode");
+  r.relayTicket = text("relayTicket");
   *session = text("session");
   if (auto it = answer.find("newPlayer"); it != answer.end() && it->is_boolean()) r.newPlayer = it->get<bool>();
   if (auto it = answer.find("boughtItems"); it != answer.end() && it->is_array())
@@ -91,9 +92,9 @@ std::optional<Reply> ParseAnswer(std::string body, Json* messages, std::string* 
     *messages = std::move(*it);
     answer.erase("messages");
   }
-  // What handlers may log holds no secret: not the login secret, the session or a recovery code,
-  // and not the fresh login secret a recovery answers as its "deviceId". Only the answers that
-  // carry one are written out again; any other answer's text is the body as it came.
+  // What handlers may log holds no secret: not the login secret, the session, a recovery code or a
+  // relay ticket, and not the fresh login secret a recovery answers as its "deviceId". Only the
+  // answers that carry one are written out again; any other answer's text is the body as it came.
   auto secretDeviceId = [&] {
     auto sd = answer.find("scriptData");
     if (sd == answer.end() || !sd->is_object()) return false;
@@ -101,8 +102,9 @@ std::optional<Reply> ParseAnswer(std::string body, Json* messages, std::string* 
     return id != sd->end() && id->is_string() && id->get_ref<const std::string&>().starts_with(protocol::kLoginSecretPrefix);
   };
   if (answer.contains("loginSecret") || answer.contains("session") || answer.contains("recoveryCode") ||
-      secretDeviceId()) {
+      answer.contains("relayTicket") || secretDeviceId()) {
     Json logged = answer;
+    logged.erase("relayTicket");
     logged.erase("loginSecret");
     logged.erase("session");
     logged.erase("recoveryCode");
@@ -111,6 +113,7 @@ std::optional<Reply> ParseAnswer(std::string body, Json* messages, std::string* 
   } else {
     r.text = std::move(body);
   }
+  answer.erase("relayTicket");
   r.scriptData = take("scriptData");
   r.property = take("property");
   r.currenciesAdded = take("currenciesAdded");
@@ -687,6 +690,10 @@ void Client::BuyWithReceipt(std::string signature, std::string signedData, Reply
 
 void Client::RequestRecoveryCode(ReplyCallback callback) {
   m_core->SendPlayerRequest(m_core->Request(protocol::kRecoveryCode), "the recovery code", std::move(callback));
+}
+
+void Client::RequestRelayTicket(ReplyCallback callback) {
+  m_core->SendPlayerRequest(m_core->Request(protocol::kRelayTicket), "the relay ticket", std::move(callback));
 }
 
 void Client::ReportFinishedView(std::string network, std::string placement, std::string viewId, ReplyCallback callback) {

@@ -97,6 +97,8 @@ class Client {
   // Asks the service for a new recovery code for the account (the reply's `recoveryCode`); the
   // one issued before stops working. For the settings panel to show.
   void RequestRecoveryCode(ReplyCallback callback);
+  // Asks the service for a fresh ticket for the real-time relay (the reply's `relayTicket`).
+  void RequestRelayTicket(ReplyCallback callback);
   // The ad network stand-in's notice that the player finished a rewarded view. Only a service
   // that stands in for the ad network (local play) takes it; the reply says it was recorded.
   void ReportFinishedView(std::string network, std::string placement, std::string viewId, ReplyCallback callback);

@@ -34,6 +34,9 @@ inline constexpr std::string_view kRecoveryCode = "recoveryCode";
 // to stand in for the ad network (local play). A real network signs its notice instead and posts
 // it to kAdNoticePath.
 inline constexpr std::string_view kFinishedView = "finishedView";
+// A fresh ticket for the real-time relay (answered under "relayTicket", as the login's answer
+// carries one too): the player's proof to the relay that it is the account it says.
+inline constexpr std::string_view kRelayTicket = "relayTicket";
 
 // Error codes of refused answers.
 inline constexpr std::string_view kMalformed = "malformed";

@@ -38,6 +38,9 @@ struct Reply {
   // The recovery code the service issued on request (empty otherwise). Shown to the player and
   // never logged: it is not part of `text` either.
   std::string recoveryCode;
+  // The ticket for the real-time relay, with a login and on request: the player's proof to the
+  // relay that it is this account. Not part of `text` either.
+  std::string relayTicket;
   // Property and property-set replies: the property's document.
   Document property;
   // Purchase replies: the short codes of the bought items, and the currencies they added.

@@ -113,6 +113,16 @@ void Client::SendOutgoingCommands() {
 
 // ---- connection -------------------------------------------------------------------------------
 
+void Client::SetIdentity(std::string userId, std::string ticket) {
+  wire::Identify identity{std::move(userId), std::move(ticket)};
+  if (m_transport && m_helloSent) {
+    m_pendingIdentity.reset();
+    Send(identity);
+  } else {
+    m_pendingIdentity = std::move(identity);
+  }
+}
+
 bool Client::Connect(std::string_view gameVersion) {
   if (m_state != ClientState::Disconnected) {
     engine::Log::Warning("realtime: connect asked while " + std::string(ToString(m_state)));
@@ -123,6 +133,7 @@ bool Client::Connect(std::string_view gameVersion) {
     return false;
   }
   m_version = std::string(gameVersion);
+  m_helloSent = false;
   m_transport = MakeTransport();
   m_state = ClientState::Connecting;
   m_transport->Open();
@@ -134,6 +145,7 @@ void Client::Disconnect() {
   const bool wasInRoom = inRoom() || m_state == ClientState::Leaving;
   if (m_transport) m_transport->Close();
   m_transport.reset();
+  m_helloSent = false;
   LeaveRoomLocally();
   m_insideLobby = false;
   m_state = ClientState::Disconnected;
@@ -145,6 +157,7 @@ void Client::LostConnection(DisconnectCause cause) {
   const bool wasConnecting = m_state == ClientState::Connecting;
   if (m_transport) m_transport->Close();
   m_transport.reset();
+  m_helloSent = false;
   LeaveRoomLocally();
   m_insideLobby = false;
   m_state = ClientState::Disconnected;
@@ -162,6 +175,11 @@ void Client::HandleEvent(TransportEvent& event) {
   switch (event.kind) {
     case TransportEvent::Kind::Connected:
       Send(wire::Hello{wire::kProtocolVersion, m_version, nickName});
+      m_helloSent = true;
+      if (m_pendingIdentity) {
+        Send(*m_pendingIdentity);
+        m_pendingIdentity.reset();
+      }
       return;
     case TransportEvent::Kind::Disconnected:
       LostConnection(event.cause);

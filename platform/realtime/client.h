@@ -38,6 +38,10 @@ class Client : public std::enable_shared_from_this<Client> {
   bool autoJoinLobby = false;
   bool autoCleanUpPlayerObjects = true;
   std::string nickName;
+  // Who the player is to the relay: the account's user id and the ticket the backend service
+  // issued for it. Sent at once when connected, else with the next connection's hello; once sent
+  // it is not sent again, since a later connection needs a fresh ticket (the game asks for one).
+  void SetIdentity(std::string userId, std::string ticket);
 
   // ---- connection
   bool Connect(std::string_view gameVersion);
@@ -120,6 +124,8 @@ class Client : public std::enable_shared_from_this<Client> {
   std::unique_ptr<Transport> m_transport;
   ClientState m_state = ClientState::Disconnected;
   std::string m_version;
+  bool m_helloSent = false;  // on the current transport
+  std::optional<wire::Identify> m_pendingIdentity;
   bool m_insideLobby = false;
   TypedLobby m_lobby;
   std::unique_ptr<Room> m_room;

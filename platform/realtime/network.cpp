@@ -19,6 +19,7 @@ void Network::SetAutoCleanUpPlayerObjects(bool cleanUp) { C().autoCleanUpPlayerO
 bool Network::autoCleanUpPlayerObjects() { return C().autoCleanUpPlayerObjects; }
 void Network::SetNickName(std::string name) { C().nickName = std::move(name); }
 const std::string& Network::nickName() { return C().nickName; }
+void Network::SetIdentity(std::string userId, std::string ticket) { C().SetIdentity(std::move(userId), std::move(ticket)); }
 
 bool Network::ConnectUsingSettings(std::string_view gameVersion) { return C().Connect(gameVersion); }
 void Network::Disconnect() { C().Disconnect(); }

@@ -42,6 +42,9 @@ class Network {
   static bool autoCleanUpPlayerObjects();
   static void SetNickName(std::string name);
   static const std::string& nickName();
+  // Tells the relay which account the player is, with the ticket the backend service issued for
+  // it (see Client::SetIdentity). The nickname stays the name shown to others.
+  static void SetIdentity(std::string userId, std::string ticket);
 
   // ---- connection
   static bool ConnectUsingSettings(std::string_view gameVersion);

@@ -21,6 +21,7 @@ struct RelayCore::Peer {
   bool dropped = false;  // asked to be dropped: what it still sends is ignored
   std::string version;
   std::string nickName;
+  std::string identity;  // the user id the verifier accepted; empty while none was
   bool inLobby = false;
   TypedLobby lobby;
   Entry* room = nullptr;
@@ -41,6 +42,8 @@ struct RelayCore::Entry {
   bool isVisible = true;
   Properties listed;  // the properties a lobby sees
   std::size_t members = 0;
+  // The accounts of the two players last reported, until fewer than two are left.
+  std::pair<std::string, std::string> reportedPair;
   std::int32_t nextActor = 1;
   std::size_t joinedBytes = 0;  // the room-joined frame with the players in the room now
   std::size_t worker = 0;
@@ -275,6 +278,8 @@ void RelayCore::Handle(Peer& peer, wire::Message& message) {
           room->isOpen = m.isOpen;
           room->isVisible = m.isVisible;
           Post(*room, [r = room->room, open = m.isOpen, visible = m.isVisible] { r->SetFlags(open, visible); });
+        } else if constexpr (std::is_same_v<M, wire::Identify>) {
+          OnIdentify(peer, m);
         } else if constexpr (std::is_same_v<M, wire::SetMaster>) {
           // In a room these go to the room (Received); here the sender is in none.
           Drop(peer.id, "a master change from a client that is not in a room");
@@ -398,13 +403,42 @@ void RelayCore::Join(Peer& peer, Entry& room, bool created) {
   room.joinedBytes += PlayerBytes(peer.nickName);
   Post(room, [r = room.room, id = peer.id, actor = peer.actor, nick = peer.nickName, membership = peer.membership,
               created] { r->Join(id, actor, nick, membership, created); });
-  if (room.members == 2 && m_options.onTwoPlayers) {
-    for (auto& [id, other] : m_peers) {
-      if (other.get() == &peer || other->room != &room) continue;
-      m_options.onTwoPlayers(other->nickName, peer.nickName);
-      break;
-    }
+  ReportPair(room);
+}
+
+void RelayCore::OnIdentify(Peer& peer, const wire::Identify& m) {
+  // Without a verifier nothing can be proved; the claim is simply not taken.
+  if (!m_options.verifyIdentity) return;
+  if (m.userId.empty()) return Drop(peer.id, "an identity without a user id");
+  // A room's pair is reported for the accounts it met as; one of them cannot become another.
+  if (peer.room && !peer.identity.empty() && peer.identity != m.userId)
+    return Drop(peer.id, "a change of identity inside a room");
+  if (!m_options.verifyIdentity(m.userId, m.ticket)) {
+    // What it proved before stays; the ticket itself is never written out.
+    ++m_context->droppedFrames;
+    Log(engine::LogLevel::Warning, "relay: refused peer " + std::to_string(peer.id) + "'s claim to be user " +
+                                       m.userId + ": its ticket is forged or expired");
+    Send(peer.id, wire::Warning{"the relay refused the identity: its ticket is forged or expired"});
+    return;
   }
+  peer.identity = m.userId;
+  if (peer.room) ReportPair(*peer.room);
+}
+
+void RelayCore::ReportPair(Entry& room) {
+  if (room.members != 2 || !m_options.onTwoPlayers) return;
+  const Peer* pair[2] = {nullptr, nullptr};
+  std::size_t found = 0;
+  for (auto& [id, p] : m_peers)
+    if (p->room == &room && found < 2) pair[found++] = p.get();
+  // One account on both seats is no meeting of two.
+  if (found != 2 || pair[0]->identity.empty() || pair[1]->identity.empty() || pair[0]->identity == pair[1]->identity)
+    return;
+  if (pair[0]->actor > pair[1]->actor) std::swap(pair[0], pair[1]);
+  std::pair<std::string, std::string> accounts{pair[0]->identity, pair[1]->identity};
+  if (accounts == room.reportedPair) return;
+  room.reportedPair = std::move(accounts);
+  m_options.onTwoPlayers(room.reportedPair.first, room.reportedPair.second);
 }
 
 void RelayCore::Leave(Peer& peer, bool tellLeaver) {
@@ -414,6 +448,8 @@ void RelayCore::Leave(Peer& peer, bool tellLeaver) {
   peer.room = nullptr;
   peer.actor = 0;
   --room->members;
+  // The next player to make it two meets someone else: that pair is another match.
+  if (room->members < 2) room->reportedPair = {};
   room->joinedBytes -= PlayerBytes(peer.nickName);
   Post(*room, [r = room->room, id = peer.id, tellLeaver] { r->Leave(id, tellLeaver); });
   if (room->members == 0) {

@@ -49,10 +49,15 @@ class RelayCore {
     RelayLogFn log;
     // Called from a worker when there is output for Pump to send.
     std::function<void()> onOutput;
-    // Told each time a room comes to hold two players, with the names they said hello with (the
-    // game's clients say their account's user id), on the thread that runs the core. The
-    // service that lives beside the relay records it: a battle's report changes the opponent's
-    // document only for two accounts the relay saw meet.
+    // Checks a client's claim to be an account: its user id and the ticket the backend service
+    // issued for it (wire::Identify). Called on the thread that runs the core. Unset: no claim is
+    // taken, so no room is ever reported.
+    std::function<bool(const std::string& userId, const std::string& ticket)> verifyIdentity;
+    // Told once when a room comes to hold two players who both proved who they are, with their
+    // user ids (the earlier player's first), on the thread that runs the core. The hello's
+    // nickname never counts: anyone may say any name. The service that lives beside the relay
+    // records it: a battle's report changes the opponent's document only for two accounts the
+    // relay saw meet.
     std::function<void(const std::string& first, const std::string& second)> onTwoPlayers;
   };
   using SendFn = std::function<void(PeerId, const wire::Bytes&)>;
@@ -109,6 +114,8 @@ class RelayCore {
   void OnCreateRoom(Peer& peer, wire::CreateRoom& m);
   void OnJoinRoom(Peer& peer, const wire::JoinRoom& m);
   void OnJoinRandom(Peer& peer, const wire::JoinRandom& m);
+  void OnIdentify(Peer& peer, const wire::Identify& m);
+  void ReportPair(Entry& room);
   bool Refuses(const Entry& room, const Peer& joiner) const;
   void Join(Peer& peer, Entry& room, bool created);
   void Leave(Peer& peer, bool tellLeaver);

@@ -40,6 +40,8 @@ namespace {
 
 // The kind byte is the message's position in the variant, plus one; new kinds go at the end.
 constexpr std::size_t kClientKinds = 12;  // Hello .. Call
+// Client kinds added later, after the relay's own.
+constexpr std::size_t kFirstLaterClientKind = KindOf<Identify>() - 1;
 
 enum ValueTag : std::uint8_t { kBool = 1, kInt = 2, kFloat = 3, kText = 4 };
 
@@ -330,6 +332,8 @@ void Put(Writer& w, const CallFrom& m) { w.I32(m.sender), Put(w, m.call); }
 void Get(Reader& r, CallFrom& m) { m.sender = r.I32(), Get(r, m.call); }
 void Put(Writer& w, const Warning& m) { w.Text(m.text, kMaxTextSize); }
 void Get(Reader& r, Warning& m) { m.text = r.Text(kMaxTextSize); }
+void Put(Writer& w, const Identify& m) { w.Text(m.userId, kMaxNameSize), w.Text(m.ticket, kMaxNameSize); }
+void Get(Reader& r, Identify& m) { m.userId = r.Text(kMaxNameSize), m.ticket = r.Text(kMaxNameSize); }
 
 template <std::size_t I = 0>
 bool DecodeKind(std::size_t index, Reader& r, std::optional<Message>& out) {
@@ -350,12 +354,14 @@ constexpr const char* kNames[] = {
     "Hello",        "JoinLobby",    "LeaveLobby", "CreateRoom",    "JoinRoom",    "JoinRandom", "LeaveRoom",
     "SetRoomFlags", "SetMaster",    "Instantiate", "Destroy",      "Call",        "Welcome",    "Refused",
     "JoinedLobby",  "LeftLobby",    "OperationFailed", "JoinedRoom", "LeftRoom", "PlayerJoined", "PlayerLeft",
-    "MasterChanged", "RoomFlags",   "Instantiated", "Destroyed",   "CallFrom",    "Warning"};
+    "MasterChanged", "RoomFlags",   "Instantiated", "Destroyed",   "CallFrom",    "Warning",    "Identify"};
 static_assert(std::size(kNames) == std::variant_size_v<Message>);
 
 }  // namespace
 
-bool IsClientMessage(const Message& message) { return message.index() < kClientKinds; }
+bool IsClientMessage(const Message& message) {
+  return message.index() < kClientKinds || message.index() >= kFirstLaterClientKind;
+}
 const char* KindName(const Message& message) { return kNames[message.index()]; }
 
 bool Encode(const Message& message, Bytes& out, std::string* error) {

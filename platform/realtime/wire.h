@@ -146,10 +146,21 @@ struct Warning {
   std::string text;
 };
 
+// ---- client to relay, added after the first protocol's kinds
+// Who the client's player is: the account's user id and the short-lived ticket the backend service
+// issued for it on the player's session. The hello's nickname stays a display name anyone may
+// choose; only an identity the relay's verifier accepts is ever reported to the service. Allowed
+// in a room and out of one.
+struct Identify {
+  std::string userId;
+  std::string ticket;
+};
+
 using Message = std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinRandom, LeaveRoom,
                              SetRoomFlags, SetMaster, Instantiate, Destroy, Call, Welcome, Refused,
                              JoinedLobby, LeftLobby, OperationFailed, JoinedRoom, LeftRoom, PlayerJoined,
-                             PlayerLeft, MasterChanged, RoomFlags, Instantiated, Destroyed, CallFrom, Warning>;
+                             PlayerLeft, MasterChanged, RoomFlags, Instantiated, Destroyed, CallFrom, Warning,
+                             Identify>;
 
 // The kind byte a message of type M starts with (its place in Message, plus one).
 template <class M, std::size_t I = 0>

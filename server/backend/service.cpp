@@ -2,6 +2,7 @@
 
 #include "server/backend/ad_notice.h"
 #include "server/backend/battle_record.h"
+#include "server/backend/relay_ticket.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,6 +161,17 @@ std::shared_ptr<BackendService> BackendService::Open(ServiceOptions options, std
     if (const char* key = std::getenv("ZUNT_STORE_RECEIPT_KEY")) options.storeReceiptKey = key;
   if (options.adNoticeKey.empty())
     if (const char* key = std::getenv("ZUNT_AD_NOTICE_KEY")) options.adNoticeKey = key;
+  if (options.relayTicketKey.empty())
+    if (const char* key = std::getenv("ZUNT_RELAY_TICKET_KEY")) options.relayTicketKey = key;
+  if (options.relayTicketKey.empty()) {
+    try {
+      options.relayTicketKey = backend::RandomToken(32);
+    } catch (const backend::CryptoError& e) {
+      *error = std::string("cannot make the relay ticket key: ") + e.what();
+      log(engine::LogLevel::Error, "Backend service: " + *error);
+      return nullptr;
+    }
+  }
 
   StoreOpening store = OpenStore(options.databasePath, options.startFresh, options.sqliteVfs);
   if (!store.db) {
@@ -414,7 +426,7 @@ Json BackendService::Serve(const std::optional<Json>& request, const std::string
   const bool needsPlayer = kind == protocol::kPoll || kind == protocol::kAchievements ||
                            kind == protocol::kDisplayName || kind == protocol::kPurchase ||
                            kind == protocol::kLogout || kind == protocol::kRecoveryCode ||
-                           kind == protocol::kFinishedView;
+                           kind == protocol::kFinishedView || kind == protocol::kRelayTicket;
   if (!needsPlayer) return Malformed("unknown request kind \"" + kind + "\"");
   if (!caller.session) return Unauthenticated();
   if (kind == protocol::kPoll) return HandlePoll(caller);
@@ -423,6 +435,11 @@ Json BackendService::Serve(const std::optional<Json>& request, const std::string
   if (kind == protocol::kPurchase) return HandlePurchase(caller, *request);
   if (kind == protocol::kLogout) return HandleLogout(caller);
   if (kind == protocol::kRecoveryCode) return HandleRecoveryCode(caller);
+  if (kind == protocol::kRelayTicket) {
+    Json answer = Ok();
+    answer["relayTicket"] = RelayTicket(caller.session->userId);
+    return answer;
+  }
   return HandleFinishedView(caller, *request);
 }
 
@@ -474,6 +491,7 @@ Json BackendService::HandleDeviceAuth(const Json& request, const Caller& caller)
     answer["displayName"] = displayName;
     answer["newPlayer"] = !withSecret;
     answer["session"] = session;
+    answer["relayTicket"] = RelayTicket(userId);
     if (!withSecret) answer["loginSecret"] = issuedSecret;
     answer["scriptData"] = {{"hasPlayerData", w.Player(accountId).HasData()}};
     return answer;
@@ -778,6 +796,14 @@ void BackendService::RecordRoom(std::string_view firstUserId, std::string_view s
     if (a && b) battles::RecordRoom(w.db(), *a, *b, Now());
     return Ok();
   });
+}
+
+std::string BackendService::RelayTicket(std::string_view userId) const {
+  return IssueRelayTicket(m_options.relayTicketKey, userId, Now() + std::max<std::int64_t>(1, m_options.relayTicketSeconds));
+}
+
+bool BackendService::VerifyRelayTicket(std::string_view userId, std::string_view ticket) const {
+  return RelayTicketHolds(m_options.relayTicketKey, userId, ticket, Now());
 }
 
 bool BackendService::RecordFinishedView(std::string_view userId, std::string_view network,

@@ -74,6 +74,13 @@ struct ServiceOptions {
   // finished view ("finishedView"), limited per account. On for local play only: anywhere else
   // a player could claim views that no network saw.
   bool adStandIn = false;
+  // The key the relay tickets are signed with (relay_ticket.h); empty: $ZUNT_RELAY_TICKET_KEY,
+  // and failing that a random key made at start, which serves a relay in the same process (the
+  // tickets then end with the process, as the relay's connections do).
+  std::string relayTicketKey;
+  // Seconds a relay ticket holds: enough to reach the relay after the login, short enough that a
+  // ticket seen by anyone else is soon worthless.
+  std::int64_t relayTicketSeconds = 300;
   SessionSettings sessions;
   ServiceLimits limits;
   std::size_t cachedPlayers = 4096;   // accounts whose sections the cache holds (tens of KB each)
@@ -109,6 +116,9 @@ class BackendService final : public backend::Endpoint {
   // battle's report needs before it changes the opponent's document too. Names that are no
   // account are ignored. Any thread; returns before the record is written.
   void RecordRoom(std::string_view firstUserId, std::string_view secondUserId);
+  // Whether the ticket is one this service issued for the account and still holds: the relay's
+  // check of a client's claim to be that account. Any thread; reads no store.
+  bool VerifyRelayTicket(std::string_view userId, std::string_view ticket) const;
   // The ad network's notice that the player finished a rewarded view: owes the player one view,
   // which the handler that pays a video reward consumes (a claimed but unwatched video earns
   // nothing). `viewId` is the network's own id of the view: a notice repeated is owed once.
@@ -164,6 +174,7 @@ class BackendService final : public backend::Endpoint {
   backend::Json HandleLogout(const Caller& caller);
   backend::Json HandleRecoveryCode(const Caller& caller);
   backend::Json HandleFinishedView(const Caller& caller, const backend::Json& request);
+  std::string RelayTicket(std::string_view userId) const;
 
   ServiceOptions m_options;
   Content m_content;

@@ -161,24 +161,6 @@ TEST_F(RoomsAndConnections, AFullOrClosedRoomRefusesJoiners) {
   EXPECT_TRUE(c.Heard("join failed " + std::to_string(static_cast<int>(realtime::ErrorCode::RoomClosed))));
 }
 
-// What the service beside the relay records before it mirrors a battle's report to the opponent.
-TEST_F(RoomsAndConnections, TheRelayTellsOnceWhichTwoPlayersARoomCameToHold) {
-  std::vector<std::pair<std::string, std::string>> told;
-  realtime::InProcessRelay::Settings settings;
-  settings.core.onTwoPlayers = [&](const std::string& first, const std::string& second) { told.emplace_back(first, second); };
-  realtime::InProcessRelay relay(settings);
-  Peer &a = AddPeer("a", &relay), &b = AddPeer("b", &relay), &c = AddPeer("c", &relay);
-  a([] { Network::SetNickName("user-a"); });
-  b([] { Network::SetNickName("user-b"); });
-  Connect(a), Connect(b), Connect(c);
-  Create(a, "duel");
-  EXPECT_TRUE(told.empty()) << "one player is no pair";
-  Join(b, "duel");
-  Join(c, "duel");
-  ASSERT_EQ(told.size(), 1u) << "a third player makes no second pair";
-  EXPECT_EQ(told[0], std::make_pair(std::string("user-a"), std::string("user-b")));
-}
-
 TEST_F(RoomsAndConnections, TheBufferIsReplayedAfterTheJoinersOwnRoomJoinedCallback) {
   Peer &a = AddPeer("a"), &b = AddPeer("b");
   Connect(a), Connect(b);

@@ -52,7 +52,8 @@ std::vector<Message> Samples() {
           Instantiated{1, inst},
           Destroyed{1, 100001},
           CallFrom{2, call},
-          Warning{"in room arena, the instantiation of GuildPlayer by player 2 was refused"}};
+          Warning{"in room arena, the instantiation of GuildPlayer by player 2 was refused"},
+          Identify{"5f2a9c0e1b7d4e3a", "1700000300.9b1c"}};
 }
 
 TEST(Wire, EveryKindSurvivesARoundTrip) {

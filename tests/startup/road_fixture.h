@@ -100,12 +100,14 @@ class RoadTest : public testsupport::WorldTest {
 
   std::string DatabasePath() const { return dir_.path() + "/backend.sqlite"; }
 
-  // Installs the game in the current world; `endpoint` wraps or shares a service.
-  void Start(std::shared_ptr<backend::Endpoint> endpoint = nullptr) {
+  // Installs the game in the current world; `endpoint` wraps or shares a service, and `relay`
+  // serves the real-time rooms instead of offline ones.
+  void Start(std::shared_ptr<backend::Endpoint> endpoint = nullptr, realtime::InProcessRelay* relay = nullptr) {
     trace_ = std::make_unique<engine::LogCapture>();
     zunt::Options options;
     options.splashSeconds = 0.5f;
     options.endpoint = std::move(endpoint);
+    options.inProcessRelay = relay;
     options.databasePath = DatabasePath();
     options.print = [this](const std::string& line) {
       printed_.push_back(line);

@@ -272,5 +272,31 @@ TEST_F(RoadTest, AFinishedRewardedViewIsOwedToThePlayerByTheEmbeddedBackend) {
   EXPECT_TRUE(setup_->service()->RecordFinishedView(user, "builtin", "view-2"));
 }
 
+// Once logged in, the game proves its player's account to the relay with the service's ticket,
+// and again with a fresh one on a later connection; the relay beside the service counts no other
+// name.
+TEST_F(RoadTest, TheRealtimeConnectionProvesThePlayersAccountAfterTheLogin) {
+  auto service = OpenService();
+  std::vector<std::pair<std::string, bool>> claims;
+  realtime::InProcessRelay::Settings settings;
+  settings.core.verifyIdentity = [&](const std::string& userId, const std::string& ticket) {
+    claims.emplace_back(userId, service->VerifyRelayTicket(userId, ticket));
+    return claims.back().second;
+  };
+  realtime::InProcessRelay relay(settings);
+  Start(service, &relay);
+  ASSERT_TRUE(ReachMainScreen());
+  const std::string user = backend::Client::Current().userId();
+  ASSERT_FALSE(user.empty());
+  ASSERT_FALSE(claims.empty());
+  for (auto& claim : claims) EXPECT_EQ(claim, std::make_pair(user, true));
+
+  const std::size_t before = claims.size();
+  relay.Disconnect(world());
+  ASSERT_TRUE(world().StepUntil([&] { return claims.size() > before; }, 2000, 0.05)) << "the reconnect proves it again";
+  EXPECT_EQ(claims.back(), std::make_pair(user, true));
+  setup_.reset();
+}
+
 }  // namespace
 }  // namespace startup_test
