@@ -127,6 +127,9 @@ void SimpleMatchMaker::OnJoinedRoom() {
     return;
   }
   waitingInRoom = true;
+  // Who met whom, in the log of every run: a room of one waits for its opponent.
+  if (const realtime::Room* room = realtime::Network::room())
+    engine::Log::Info("SimpleMatchMaker: in room " + room->name() + " of " + std::to_string(room->playerCount()));
   if (auto* table = tableController.Get()) table->gameMode = GameMode::RANKED;
   if (auto* p = popup.Get()) {
     engine::Handle<SimpleMatchMaker> self(this);

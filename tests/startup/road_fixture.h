@@ -100,8 +100,10 @@ class RoadTest : public testsupport::WorldTest {
 
   std::string DatabasePath() const { return dir_.path() + "/backend.sqlite"; }
 
-  // Installs the game in the current world; `endpoint` wraps or shares a service.
-  void Start(std::shared_ptr<backend::Endpoint> endpoint = nullptr) {
+  // Installs the game in the current world; `endpoint` wraps or shares a service, `configure`
+  // sets a test's own options.
+  void Start(std::shared_ptr<backend::Endpoint> endpoint = nullptr,
+             const std::function<void(zunt::Options&)>& configure = {}) {
     trace_ = std::make_unique<engine::LogCapture>();
     zunt::Options options;
     options.splashSeconds = 0.5f;
@@ -111,6 +113,7 @@ class RoadTest : public testsupport::WorldTest {
       printed_.push_back(line);
       if (line == "scene MainScreen") userAtMainScreen_ = LocalGameData::GeneralData().UserID();
     };
+    if (configure) configure(options);
     setup_ = std::make_unique<zunt::CompositionRoot>(options);
     ASSERT_TRUE(setup_->Install());
   }
