@@ -12,6 +12,10 @@ void RealtimeConnection::Start() { realtime::Network::SetAutoJoinLobby(true); }
 
 void RealtimeConnection::Update() {
   if (!ConnectInUpdate || !AutoConnect || realtime::Network::connected()) return;
+  // The relay names its players by the backend account, so the service can tell which two
+  // accounts met in a room and mirror a result to the opponent.
+  if (const std::string& userId = LocalGameData::GeneralData().UserID(); !userId.empty())
+    realtime::Network::SetNickName(userId);
   const std::string version = ZuntURL::RealtimeVersionString();
   engine::Log::Info("Connecting to the real-time service as " + version);
   ConnectInUpdate = false;
