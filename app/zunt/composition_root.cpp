@@ -86,7 +86,7 @@ bool CompositionRoot::Install(std::string* error) {
   // once.
   SceneLoader::Instance();
   if (m_options.battleDemo) InstallBattleDemo();
-  if (m_options.autoplaySeed) match::InstallAutoPlayer(*m_options.autoplaySeed);
+  if (m_options.autoplaySeed) match::InstallAutoPlayer(*m_options.autoplaySeed, m_options.autoplayBattles);
   engine::SceneManager::LoadScene(0);
   return true;
 }

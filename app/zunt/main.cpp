@@ -36,6 +36,7 @@ struct Options {
   bool battleDemo = false;
   bool fast = false;
   long autoplaySeed = -1;  // -1: no scripted player
+  long autoplayBattles = 0;  // 0: it plays on until stopped
 };
 
 void PrintHelp() {
@@ -50,6 +51,7 @@ void PrintHelp() {
       "  --relay HOST:PORT   play online through a zunt-server's relay (default: offline rooms)\n"
       "  --battle-demo       go straight to the arena and fight (the computer comes when nobody else does)\n"
       "  --autoplay SEED     a scripted player fights battles against the computer, seeded by SEED\n"
+      "  --autoplay-battles N  the scripted player quits the game after N battles' results\n"
       "  --fast              step frames as fast as the machine allows (game and real time advance\n"
       "                      by the frame step), so a whole match takes seconds\n"
       "  --help              show this text\n"
@@ -100,6 +102,15 @@ bool ParseArguments(int argc, char** argv, Options& out, bool& help) {
         return false;
       }
       out.autoplaySeed = seed;
+    } else if (arg == "--autoplay-battles") {
+      const char* v = value("--autoplay-battles");
+      if (!v) return false;
+      char* end = nullptr;
+      out.autoplayBattles = std::strtol(v, &end, 10);
+      if (*v == '\0' || *end != '\0' || out.autoplayBattles < 1 || out.autoplayBattles > 1000000) {
+        std::fprintf(stderr, "zunt: --autoplay-battles takes a number of battles from 1 to 1000000, not '%s'\n", v);
+        return false;
+      }
     } else if (arg == "--frames") {
       const char* v = value("--frames");
       if (!v) return false;
@@ -141,6 +152,10 @@ bool ParseArguments(int argc, char** argv, Options& out, bool& help) {
       std::fprintf(stderr, "zunt: unknown option '%s' (see --help)\n", argv[i]);
       return false;
     }
+  }
+  if (out.autoplayBattles > 0 && out.autoplaySeed < 0) {
+    std::fputs("zunt: --autoplay-battles needs --autoplay SEED\n", stderr);
+    return false;
   }
   if (!out.screenshot.empty() && out.frames < 0) {
     std::fputs("zunt: --screenshot needs --frames N (the picture is taken after the last frame)\n", stderr);
@@ -214,6 +229,7 @@ int main(int argc, char** argv) {
   }
   road.battleDemo = options.battleDemo;
   if (options.autoplaySeed >= 0) road.autoplaySeed = static_cast<std::uint32_t>(options.autoplaySeed);
+  road.autoplayBattles = static_cast<int>(options.autoplayBattles);
   road.print = [](const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);

@@ -98,11 +98,6 @@ bool AutoPlayer::InArenaMove() {
         engine::Log::Info("AutoPlayer: battle " + std::to_string(battlesPlayed) + " ended: " + result->name());
         return true;  // a moment to look at the panel
       }
-      if (battles > 0 && battlesPlayed >= battles) {
-        engine::Log::Info("AutoPlayer: played " + std::to_string(battlesPlayed) + " battles");
-        engine::Application::Quit();
-        return true;
-      }
       if (auto* close = FirstButtonUnder(*result)) Tap(close->gameObject());
       return true;
     }
@@ -112,6 +107,15 @@ bool AutoPlayer::InArenaMove() {
   if (!arena || arena->IsJoiningRoom()) return false;
   auto* fight = arena->fightButton.Get();
   if (!fight || !Usable(&fight->gameObject()) || !fight->isEnabled()) return false;
+  // The last battle ends back in the arena, ready for the next one, as a player would leave it.
+  if (battles > 0 && battlesPlayed >= battles) {
+    if (!m_quit) {
+      m_quit = true;
+      engine::Log::Info("AutoPlayer: played " + std::to_string(battlesPlayed) + " battles");
+      engine::Application::Quit();
+    }
+    return true;
+  }
   engine::Log::Info("AutoPlayer: taps fight");
   Tap(fight->gameObject());
   return true;

@@ -18,7 +18,8 @@ class AutoPlayer : public engine::Component {
   // Pauses between two moves, in game seconds.
   float minPause = 0.4f;
   float maxPause = 2.5f;
-  // Battles to play; after the last one's results it asks the application to quit. 0: no end.
+  // Battles to play; once the last one's results are closed and the arena is ready again it asks
+  // the application to quit. 0: no end.
   int battles = 0;
   int battlesPlayed = 0;
 
@@ -43,6 +44,7 @@ class AutoPlayer : public engine::Component {
   std::deque<Step> m_steps;
   float m_wait = 1.f;
   bool m_sawResults = false;
+  bool m_quit = false;
 };
 
 namespace match {

@@ -16,6 +16,7 @@
 #include "match/table/table_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/realtime/network.h"
+#include "platform/realtime/network_view.h"
 #include "platform/ui/localization.h"
 #include "platform/ui/tools.h"
 #include "platform/ui/tweener.h"
@@ -127,6 +128,9 @@ void SimpleMatchMaker::OnJoinedRoom() {
     return;
   }
   waitingInRoom = true;
+  // Who met whom, in the log of every run: a room of one waits for its opponent.
+  if (const realtime::Room* room = realtime::Network::room())
+    engine::Log::Info("SimpleMatchMaker: in room " + room->name() + " of " + std::to_string(room->playerCount()));
   if (auto* table = tableController.Get()) table->gameMode = GameMode::RANKED;
   if (auto* p = popup.Get()) {
     engine::Handle<SimpleMatchMaker> self(this);
@@ -190,7 +194,11 @@ void SimpleMatchMaker::Disconnect() {
   if (auto* search = rankedMatchmaking.Get()) search->AbortMatchMaking();
   for (GuildPlayer* participant : engine::Object::FindObjectsOfType<GuildPlayer>()) {
     engine::GameObject& go = participant->gameObject();
-    if (!(realtime::Network::inRoom() && realtime::Network::Destroy(&go))) engine::Object::Destroy(&go);
+    // Only this client's own participant goes over the network; the opponent's copy is its
+    // owner's to destroy there and only leaves this client's scene.
+    const auto* view = go.GetComponent<realtime::NetworkView>();
+    const bool mine = !view || view->isMine();
+    if (!(mine && realtime::Network::inRoom() && realtime::Network::Destroy(&go))) engine::Object::Destroy(&go);
   }
   if (auto* fight = fightButton.Get()) Util::UIUtils::SetButtonChildrenStates(*fight, false, true);
   if (realtime::Network::inRoom())

@@ -100,19 +100,20 @@ class RoadTest : public testsupport::WorldTest {
 
   std::string DatabasePath() const { return dir_.path() + "/backend.sqlite"; }
 
-  // Installs the game in the current world; `endpoint` wraps or shares a service, and `relay`
-  // serves the real-time rooms instead of offline ones.
-  void Start(std::shared_ptr<backend::Endpoint> endpoint = nullptr, realtime::InProcessRelay* relay = nullptr) {
+  // Installs the game in the current world; `endpoint` wraps or shares a service, `configure`
+  // sets a test's own options (an in-process relay instead of offline rooms, for one).
+  void Start(std::shared_ptr<backend::Endpoint> endpoint = nullptr,
+             const std::function<void(zunt::Options&)>& configure = {}) {
     trace_ = std::make_unique<engine::LogCapture>();
     zunt::Options options;
     options.splashSeconds = 0.5f;
     options.endpoint = std::move(endpoint);
-    options.inProcessRelay = relay;
     options.databasePath = DatabasePath();
     options.print = [this](const std::string& line) {
       printed_.push_back(line);
       if (line == "scene MainScreen") userAtMainScreen_ = LocalGameData::GeneralData().UserID();
     };
+    if (configure) configure(options);
     setup_ = std::make_unique<zunt::CompositionRoot>(options);
     ASSERT_TRUE(setup_->Install());
   }

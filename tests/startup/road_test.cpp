@@ -284,7 +284,7 @@ TEST_F(RoadTest, TheRealtimeConnectionProvesThePlayersAccountAfterTheLogin) {
     return claims.back().second;
   };
   realtime::InProcessRelay relay(settings);
-  Start(service, &relay);
+  Start(service, [&](zunt::Options& o) { o.inProcessRelay = &relay; });
   ASSERT_TRUE(ReachMainScreen());
   const std::string user = backend::Client::Current().userId();
   ASSERT_FALSE(user.empty());
