@@ -50,7 +50,7 @@ void PrintHelp() {
       "  --backend HOST:PORT use the backend of a zunt-server instead of the one in the game\n"
       "  --relay HOST:PORT   play online through a zunt-server's relay (default: offline rooms)\n"
       "  --battle-demo       go straight to the arena and fight (the computer comes when nobody else does)\n"
-      "  --autoplay SEED     a scripted player fights battles against the computer, seeded by SEED\n"
+      "  --autoplay SEED     a scripted player, seeded by SEED, walks to the arena and fights\n"
       "  --autoplay-battles N  the scripted player quits the game after N battles' results\n"
       "  --fast              step frames as fast as the machine allows (game and real time advance\n"
       "                      by the frame step), so a whole match takes seconds\n"
