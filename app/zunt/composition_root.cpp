@@ -21,6 +21,7 @@
 #include "match/autoplay/auto_player.h"
 #include "match/connection/realtime_connection.h"
 #include "match/gameplay/gameplay_scene.h"
+#include "match/matchmaking/simple_match_maker.h"
 #include "platform/backend/client.h"
 #include "platform/backend/http_transport.h"
 #include "platform/engine/engine.h"
@@ -233,6 +234,10 @@ void CompositionRoot::RegisterSceneExtensions() {
     if (auto* splash = scene.Exposed("Splash"))
       if (auto* timer = splash->GetComponent<SplashTimer>()) timer->duration = splashSeconds;
   });
+  if (const int wait = m_options.arenaWaitSeconds; wait > 0)
+    engine::SceneManager::AddSceneExtension(SceneLoader::sceneGameplay, [wait](engine::Scene&) {
+      if (auto* arena = SimpleMatchMaker::Find()) arena->timeToFindOponent = wait;
+    });
   // The real-time connection belongs to the match, above the start-up screens that need it up.
   for (const char* name : {SceneLoader::sceneLoading, SceneLoader::sceneMainScreen})
     engine::SceneManager::AddSceneExtension(name, [](engine::Scene&) {

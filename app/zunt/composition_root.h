@@ -54,6 +54,8 @@ struct Options {
   std::optional<std::uint32_t> autoplaySeed;
   // Battles the scripted player plays before it quits the game; 0: no end.
   int autoplayBattles = 0;
+  // Seconds the arena waits for another player before the computer comes; 0: its own wait.
+  int arenaWaitSeconds = 0;
   // Seconds the splash shows before it releases the Loading scene.
   float splashSeconds = 1.f;
   // Each scene change and, on the main screen, the player's id and balances, one line each.

@@ -37,6 +37,7 @@ struct Options {
   bool fast = false;
   long autoplaySeed = -1;  // -1: no scripted player
   long autoplayBattles = 0;  // 0: it plays on until stopped
+  long arenaWait = 0;        // 0: the arena's own wait for an opponent
 };
 
 void PrintHelp() {
@@ -52,6 +53,8 @@ void PrintHelp() {
       "  --battle-demo       go straight to the arena and fight (the computer comes when nobody else does)\n"
       "  --autoplay SEED     a scripted player, seeded by SEED, walks to the arena and fights\n"
       "  --autoplay-battles N  the scripted player quits the game after N battles' results\n"
+      "  --arena-wait S       the arena waits S seconds for an opponent before the computer comes\n"
+      "                      (for trying two games against each other by hand)\n"
       "  --fast              step frames as fast as the machine allows (game and real time advance\n"
       "                      by the frame step), so a whole match takes seconds\n"
       "  --help              show this text\n"
@@ -109,6 +112,15 @@ bool ParseArguments(int argc, char** argv, Options& out, bool& help) {
       out.autoplayBattles = std::strtol(v, &end, 10);
       if (*v == '\0' || *end != '\0' || out.autoplayBattles < 1 || out.autoplayBattles > 1000000) {
         std::fprintf(stderr, "zunt: --autoplay-battles takes a number of battles from 1 to 1000000, not '%s'\n", v);
+        return false;
+      }
+    } else if (arg == "--arena-wait") {
+      const char* v = value("--arena-wait");
+      if (!v) return false;
+      char* end = nullptr;
+      out.arenaWait = std::strtol(v, &end, 10);
+      if (*v == '\0' || *end != '\0' || out.arenaWait < 1 || out.arenaWait > 3600) {
+        std::fprintf(stderr, "zunt: --arena-wait takes seconds from 1 to 3600, not '%s'\n", v);
         return false;
       }
     } else if (arg == "--frames") {
@@ -230,6 +242,7 @@ int main(int argc, char** argv) {
   road.battleDemo = options.battleDemo;
   if (options.autoplaySeed >= 0) road.autoplaySeed = static_cast<std::uint32_t>(options.autoplaySeed);
   road.autoplayBattles = static_cast<int>(options.autoplayBattles);
+  road.arenaWaitSeconds = static_cast<int>(options.arenaWait);
   road.print = [](const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);

@@ -131,12 +131,11 @@ TEST_F(AutoplayProcess, AloneItFightsTheComputerToTheResultsAndIsBackInTheArenaI
 
 
 // Two games through one zunt-server on real time (a fast game's virtual clock would run the
-// arena's 12 s wait out before the other arrived): the first makes its own room, the second's
-// search finds it, and they fight each other to mirrored outcomes that the service records for
-// both, the master reporting.
-// Disabled while the service records only the master's side of the match: the relay's record of
-// the two accounts does not reach the report yet (run with --gtest_also_run_disabled_tests).
-TEST_F(AutoplayProcess, DISABLED_TwoGamesMeetThroughAZuntServerAndFightToMirroredOutcomes) {
+// arena's wait out before the other arrived): the first makes its own room and waits there longer
+// than the arena's 12 s, so the second's start on a busy machine does not decide the test; the
+// second's search finds the room, and they fight each other to mirrored outcomes that the service
+// records for both, the master reporting.
+TEST_F(AutoplayProcess, TwoGamesMeetThroughAZuntServerAndFightToMirroredOutcomes) {
   const std::string serverData = dir_.path() + "/server";
   ChildProcess server({ZUNT_SERVER_BINARY, "--backend-port", "0", "--relay-port", "0", "--data-dir", serverData,
                        "--content-dir", content_, "--ad-stand-in"});
@@ -148,12 +147,14 @@ TEST_F(AutoplayProcess, DISABLED_TwoGamesMeetThroughAZuntServerAndFightToMirrore
   };
   const std::string backend = "127.0.0.1:" + std::to_string(portAfter("backend on 127.0.0.1:"));
   const std::string relay = "127.0.0.1:" + std::to_string(portAfter("relay on 127.0.0.1:"));
-  auto args = [&](const std::string& name, const char* seed) {
-    return Game(dir_.path() + "/" + name,
-                {"--autoplay", seed, "--autoplay-battles", "1", "--backend", backend, "--relay", relay});
+  auto args = [&](const std::string& name, const char* seed, std::vector<std::string> more = {}) {
+    std::vector<std::string> options = {"--autoplay", seed, "--autoplay-battles", "1", "--backend", backend,
+                                        "--relay", relay};
+    options.insert(options.end(), more.begin(), more.end());
+    return Game(dir_.path() + "/" + name, options);
   };
 
-  ChildProcess first(args("first", "11"), GameEnvironment());
+  ChildProcess first(args("first", "11", {"--arena-wait", "90"}), GameEnvironment());
   ASSERT_TRUE(first.WaitFor("SimpleMatchMaker: in room ", 60s)) << first.output();
   ChildProcess second(args("second", "12"), GameEnvironment());
   const auto firstCode = first.WaitForExit(240s);
