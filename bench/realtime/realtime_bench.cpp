@@ -103,6 +103,40 @@ class Crew {
 // second players have as many threads of their own.
 int TimedThreads(int clients) { return std::min(clients, 4); }
 constexpr auto kDonePace = std::chrono::microseconds(50);
+
+// One timed job of a crew: each thread first runs `start` for its share of the clients, then
+// services them (`step` services one and tells whether it is done) until every thread's share is
+// done, bounded by 30 s of real time (false then). The moment the last share is done goes into
+// `finishedAt`. A done thread goes on servicing its clients at a gentler pace, leaving the
+// processors to the threads whose clients still wait.
+template <class C>
+bool ServiceUntil(Crew& crew, std::vector<C>& clients, Clock::time_point& finishedAt,
+                  const std::function<bool(int, C&)>& step, const std::function<void(int, C&)>& start) {
+  std::atomic<bool> ok{true};
+  std::atomic<int> threadsDone{0};
+  crew.Run([&](int t) {
+    if (start)
+      for (std::size_t i = t; i < clients.size(); i += crew.size()) start(static_cast<int>(i), clients[i]);
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    bool counted = false;
+    for (;;) {
+      bool all = true;
+      for (std::size_t i = t; i < clients.size(); i += crew.size())
+        all = step(static_cast<int>(i), clients[i]) && all;
+      if (all && !counted) {
+        counted = true;
+        if (++threadsDone == crew.size()) finishedAt = Clock::now();
+      }
+      if (threadsDone.load() == crew.size()) return;
+      if (counted) std::this_thread::sleep_for(kDonePace);
+      if (Clock::now() > end) {
+        ok = false;
+        return;
+      }
+    }
+  });
+  return ok;
+}
 // Connection slots of both servers: the relay's default, or what the rooms need. ENet walks
 // every slot each time it is serviced, so both must have the same.
 std::size_t Slots(int clients) { return std::max<std::size_t>(1024, clients + 64); }
@@ -210,34 +244,13 @@ class Arena {
   // Every world goes on being stepped until all are done, as a running game would be: its
   // client keeps answering the relay and sends again what the network lost.
   bool StepUntil(const std::function<bool(int, Client&)>& done, const std::function<void(int, Client&)>& start = {}) {
-    std::atomic<bool> ok{true};
-    std::atomic<int> threadsDone{0};
-    m_crew.Run([&](int t) {
-      if (start)
-        for (std::size_t i = t; i < m_clients.size(); i += m_crew.size()) start(static_cast<int>(i), m_clients[i]);
-      const auto end = Clock::now() + std::chrono::seconds(30);
-      bool counted = false;
-      for (;;) {
-        bool all = true;
-        for (std::size_t i = t; i < m_clients.size(); i += m_crew.size()) {
-          m_clients[i].world->Step(0);
-          all = all && done(static_cast<int>(i), m_clients[i]);
-        }
-        if (all && !counted) {
-          counted = true;
-          if (++threadsDone == m_crew.size()) m_finishedAt = Clock::now();
-        }
-        if (threadsDone.load() == m_crew.size()) return;
-        // Done, a thread goes on servicing its clients at a gentler pace, leaving the processors
-        // to the threads whose clients still wait.
-        if (counted) std::this_thread::sleep_for(kDonePace);
-        if (Clock::now() > end) {
-          ok = false;
-          return;
-        }
-      }
-    });
-    return ok;
+    return ServiceUntil<Client>(
+        m_crew, m_clients, m_finishedAt,
+        [&](int i, Client& c) {
+          c.world->Step(0);
+          return done(i, c);
+        },
+        start);
   }
 
  private:
@@ -319,34 +332,13 @@ class BareEcho {
   }
   // First `start` for each client on its thread, then service until `done` holds for each.
   bool Until(const std::function<bool(C&)>& done, const std::function<void(C&)>& start = {}) {
-    std::atomic<bool> ok{true};
-    std::atomic<int> threadsDone{0};
-    m_crew.Run([&](int t) {
-      if (start)
-        for (std::size_t i = t; i < m_clients.size(); i += m_crew.size()) start(m_clients[i]);
-      const auto end = Clock::now() + std::chrono::seconds(30);
-      bool counted = false;
-      for (;;) {
-        bool all = true;
-        for (std::size_t i = t; i < m_clients.size(); i += m_crew.size()) {
-          Service(m_clients[i]);
-          all = all && done(m_clients[i]);
-        }
-        if (all && !counted) {
-          counted = true;
-          if (++threadsDone == m_crew.size()) m_finishedAt = Clock::now();
-        }
-        if (threadsDone.load() == m_crew.size()) return;
-        // Done, a thread goes on servicing its clients at a gentler pace, leaving the processors
-        // to the threads whose clients still wait.
-        if (counted) std::this_thread::sleep_for(kDonePace);
-        if (Clock::now() > end) {
-          ok = false;
-          return;
-        }
-      }
-    });
-    return ok;
+    return ServiceUntil<C>(
+        m_crew, m_clients, m_finishedAt,
+        [&](int, C& c) {
+          Service(c);
+          return done(c);
+        },
+        start ? std::function<void(int, C&)>([&](int, C& c) { start(c); }) : std::function<void(int, C&)>());
   }
 
   Crew m_crew;
@@ -440,34 +432,13 @@ class WireArena {
     }
   }
   bool Until(const std::function<bool(int, C&)>& done, const std::function<void(int, C&)>& start = {}) {
-    std::atomic<bool> ok{true};
-    std::atomic<int> threadsDone{0};
-    m_crew.Run([&](int t) {
-      if (start)
-        for (std::size_t i = t; i < m_clients.size(); i += m_crew.size()) start(static_cast<int>(i), m_clients[i]);
-      const auto end = Clock::now() + std::chrono::seconds(30);
-      bool counted = false;
-      for (;;) {
-        bool all = true;
-        for (std::size_t i = t; i < m_clients.size(); i += m_crew.size()) {
-          Service(m_clients[i]);
-          all = all && done(static_cast<int>(i), m_clients[i]);
-        }
-        if (all && !counted) {
-          counted = true;
-          if (++threadsDone == m_crew.size()) m_finishedAt = Clock::now();
-        }
-        if (threadsDone.load() == m_crew.size()) return;
-        // Done, a thread goes on servicing its clients at a gentler pace, leaving the processors
-        // to the threads whose clients still wait.
-        if (counted) std::this_thread::sleep_for(kDonePace);
-        if (Clock::now() > end) {
-          ok = false;
-          return;
-        }
-      }
-    });
-    return ok;
+    return ServiceUntil<C>(
+        m_crew, m_clients, m_finishedAt,
+        [&](int i, C& c) {
+          Service(c);
+          return done(i, c);
+        },
+        start);
   }
 
   Crew m_crew;
