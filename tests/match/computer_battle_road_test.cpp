@@ -16,6 +16,7 @@
 #include "server/backend/database.h"
 #include "server/backend/player_store.h"
 #include "tests/startup/road_fixture.h"
+#include "tests/support/frail_opponents.h"
 #include "tests/support/player_document.h"
 
 namespace matchroad {
@@ -25,7 +26,6 @@ using backend::Json;
 using Game::Backend::LocalGameData;
 
 constexpr int kRank = 4;
-constexpr int kFrailHero = 30;  // not in a new player's team
 
 // What the service holds of one account.
 struct Account {
@@ -38,7 +38,7 @@ struct Account {
 struct OutcomeCase {
   std::string name;
   std::uint32_t seed;
-  bool frailOpponent;  // the computer's heroes fall at the first blow (see FrailOpponentContent)
+  bool frailOpponent;  // the computer's heroes fall at the first blow (testsupport::FrailOpponentContent)
   std::string result;  // as the service records it
   std::string panel;   // the panel the scripted player saw
   friend void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
@@ -46,26 +46,8 @@ struct OutcomeCase {
 
 class ComputerBattleRoad : public startup_test::RoadTest, public ::testing::WithParamInterface<OutcomeCase> {
  protected:
-  // A content copy in which every computer opponent fields six of one hero the player does not
-  // have, with a single hit point and no armour, on the client and the service alike: the
-  // player's heroes strike them down.
   std::string FrailOpponentContent() {
-    const std::filesystem::path copy = std::filesystem::path(dir_.path()) / "frail-opponents";
-    std::filesystem::copy(engine::ContentFolder(), copy, std::filesystem::copy_options::recursive);
-    const std::filesystem::path heroFile = copy / "heroes" / ("hero_" + std::to_string(kFrailHero) + ".json");
-    Json hero = Json::parse(std::ifstream(heroFile));
-    hero["stats"]["HP"] = 1;
-    hero["stats"]["bodyHP"] = 0;
-    hero["stats"]["armor"] = 0;
-    hero["stats"]["maxArmor"] = 0;
-    std::ofstream(heroFile) << hero.dump(2);
-    for (const auto& entry : std::filesystem::directory_iterator(copy / "opponents")) {
-      if (entry.path().filename().string().rfind("IA_Player_", 0) != 0) continue;
-      Json opponent = Json::parse(std::ifstream(entry.path()));
-      for (auto& team : opponent["configuration"]) team["heroListID"] = Json::array({kFrailHero, kFrailHero, kFrailHero, kFrailHero, kFrailHero, kFrailHero});
-      std::ofstream(entry.path()) << opponent.dump(2);
-    }
-    return copy.string();
+    return testsupport::FrailOpponentContent(std::filesystem::path(dir_.path()) / "frail-opponents");
   }
 
   Account Stored(const std::string& userId) {

@@ -76,7 +76,42 @@ class GameWindowTest : public ::testing::Test {
       ASSERT_NE(go, nullptr) << name;
       screen = ui::Camera::ScreenCenterOf(*go);
     }
-    ASSERT_TRUE(PushClick(*win_, screen)) << SDL_GetError();
+    ClickAt(screen);
+  }
+  void ClickAt(engine::Vector2 screen) { ASSERT_TRUE(PushClick(*win_, screen)) << SDL_GetError(); }
+
+  // A mouse event as the window system delivers it, at a screen point.
+  bool Push(Uint32 type, engine::Vector2 screen, bool held) {
+    const engine::Vector2 w = win_->WindowPointOf(screen);
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = win_->id();
+      e.motion.state = held ? SDL_BUTTON_LMASK : 0;
+      e.motion.x = static_cast<int>(w.x), e.motion.y = static_cast<int>(w.y);
+    } else {
+      e.button.windowID = win_->id();
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = static_cast<int>(w.x), e.button.y = static_cast<int>(w.y);
+    }
+    return SDL_PushEvent(&e) == 1;
+  }
+  // A press at `from`, a move in steps to `to` with the button held, and the release there.
+  void DragMouse(engine::Vector2 from, engine::Vector2 to) {
+    ASSERT_TRUE(Push(SDL_MOUSEMOTION, from, false)) << SDL_GetError();
+    ASSERT_TRUE(Push(SDL_MOUSEBUTTONDOWN, from, true)) << SDL_GetError();
+    Frame();
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i) {
+      const float t = static_cast<float>(i) / kSteps;
+      ASSERT_TRUE(Push(SDL_MOUSEMOTION, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, true));
+      Frame();
+    }
+    ASSERT_TRUE(Push(SDL_MOUSEBUTTONUP, to, false)) << SDL_GetError();
+    Frame();
+    Frame();
   }
 
   Xvfb xvfb_;
