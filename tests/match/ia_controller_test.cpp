@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <set>
+#include <string>
 
+#include "battle/definitions/definition_templates.h"
 #include "battle/fsm/match_fsm.h"
 #include "battle/meter/action_points_handler.h"
 #include "platform/realtime/network_view.h"
@@ -342,6 +346,60 @@ TEST_F(ComputerOpponentTest, TheCardSetupStateDrawsAndStoresTheCardCheck) {
   EXPECT_EQ(ia_->state(), IAState::CHECKING_CARD_AP);
   EXPECT_TRUE(ia_->nextCardToUse);
   EXPECT_EQ(ia_->nextCardManaCost, 4);
+}
+
+// ---- playing a card ------------------------------------------------------------------------
+
+// The shipped strike (card 18: 90 damage on one enemy, for 2 points) as the computer's next card.
+class ComputerCardPlay : public ComputerOpponentTest {
+ protected:
+  void SetUp() override {
+    ComputerOpponentTest::SetUp();
+    std::ifstream shipped(battletest::ShippedContent() + "/cards/card_18.json", std::ios::binary);
+    Write("cards/card_18.json", std::string(std::istreambuf_iterator<char>(shipped), {}));
+    RegisterDefinitionTemplates(Folder());
+    engine::GameObject& copy = engine::Object::Instantiate(*engine::Resources::Load("Cards/Card18"));
+    copy.GetComponent<CardModel>()->isHuman = false;
+    Step(1);
+    auto* controller = copy.GetComponent<CardViewController>();
+    ia_->cards.emplace_back(*controller);
+    ia_->nextCardToUse = *controller;
+    ia_->nextCardManaCost = controller->model->apCost();
+    ia_->deckSet = true;
+    ia_->APValue = 5;
+  }
+  int PlayersHp() {
+    int hp = 0;
+    for (HeroModel* hero : players_) hp += hero->hp();
+    return hp;
+  }
+};
+
+TEST_F(ComputerCardPlay, StrikesOneOfThePlayersHeroesAndPaysTheCardsCost) {
+  const int before = PlayersHp();
+  const int computers = [&] {
+    int hp = 0;
+    for (HeroModel* hero : computers_) hp += hero->hp();
+    return hp;
+  }();
+  Tick(IAState::USING_CARD);
+  Run(2);
+  EXPECT_EQ(ia_->APValue, 3);
+  EXPECT_EQ(PlayersHp(), before - 90) << "the strike lands on the player's side";
+  int after = 0;
+  for (HeroModel* hero : computers_) after += hero->hp();
+  EXPECT_EQ(after, computers) << "and never on its own";
+  EXPECT_EQ(ia_->state(), IAState::CHECKING_CARD_AP);
+}
+
+TEST_F(ComputerCardPlay, WithNobodyToStrikeKeepsItsPoints) {
+  for (HeroModel* hero : players_) hero->SetHp(hero->hp(), EffectType::NORMAL);  // each loses all it has
+  Step(1);
+  for (HeroModel* hero : players_) ASSERT_TRUE(hero->isDead());
+  Tick(IAState::USING_CARD);
+  Run(1);
+  EXPECT_EQ(ia_->APValue, 5) << "a card without targets is not played";
+  EXPECT_EQ(ia_->state(), IAState::CHECKING_CARD_AP);
 }
 
 // ---- the match's start and end -------------------------------------------------------------
