@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <optional>
+
 #include "platform/backend/protocol.h"
 
 namespace backend {
@@ -52,6 +55,8 @@ void HttpTransport::Run() {
   // A request goes out as two writes (headers, body); without this the second waits for the
   // peer's delayed acknowledgement, some 40 ms on loopback.
   http.set_tcp_nodelay(true);
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> lastAnswer;
   while (true) {
     Job job;
     {
@@ -61,7 +66,10 @@ void HttpTransport::Run() {
       job = std::move(m_jobs.front());
       m_jobs.pop_front();
     }
+    if (lastAnswer && std::chrono::duration<double>(Clock::now() - *lastAnswer).count() > m_options.idleReconnectSeconds)
+      http.stop();  // closes the idle connection; the request below opens a new one
     auto res = http.Post(protocol::kHttpPath, job.body, "application/json");
+    lastAnswer = Clock::now();
     if (!res) {
       job.done({false, {}, "no answer from " + m_options.host + ":" + std::to_string(m_options.port) +
                                " (" + httplib::to_string(res.error()) + ")"});
