@@ -203,6 +203,15 @@ TEST_F(EventService, APassedPeriodRenewsThePlaysAndNothingElse) {
   EXPECT_EQ(answer["scriptData"]["specialEvent"], expected);
 }
 
+TEST_F(EventService, ACollectionRenewsAPassedPeriodFirst) {
+  Plays(6, 200);
+  now_ += kInterval;
+  const Json answer = Collect();
+  Accepted(answer);
+  EXPECT_EQ(answer["scriptData"]["specialEvent"]["playedCount"], 0);
+  EXPECT_EQ(answer["scriptData"]["specialEvent"]["score"], 1200);
+}
+
 TEST_F(EventService, ARushPaysDiamondsAndStartsANewPeriodAtOnce) {
   Plays(6);
   const Json answer = Rush();
