@@ -22,7 +22,7 @@ using backend::Json;
 
 constexpr std::int64_t kInterval = 14400;  // balance/general.json's "eventRefreshInterval"
 
-class EventService : public ServiceTest {
+class SpecialEventService : public ServiceTest {
  protected:
   void SetUp() override {
     ServiceTest::SetUp();
@@ -83,24 +83,24 @@ class EventService : public ServiceTest {
 
 // ---- refusals -----------------------------------------------------------------------------------
 
-class EventRefusals;
+class SpecialEventRefusals;
 struct RefusalCase {
   std::string name;
-  std::function<void(EventRefusals& t)> setUp;  // every step of it accepted
-  std::function<Json(EventRefusals& t)> request;
+  std::function<void(SpecialEventRefusals& t)> setUp;  // every step of it accepted
+  std::function<Json(SpecialEventRefusals& t)> request;
 };
 
-class EventRefusals : public EventService, public ::testing::WithParamInterface<RefusalCase> {
+class SpecialEventRefusals : public SpecialEventService, public ::testing::WithParamInterface<RefusalCase> {
  public:
-  using EventService::Accepted;
-  using EventService::Collect;
-  using EventService::EarnUpTo;
-  using EventService::Plays;
-  using EventService::Rush;
-  using EventService::Send;
-  using EventService::View;
-  using EventService::l_;
-  using EventService::Section;
+  using SpecialEventService::Accepted;
+  using SpecialEventService::Collect;
+  using SpecialEventService::EarnUpTo;
+  using SpecialEventService::Plays;
+  using SpecialEventService::Rush;
+  using SpecialEventService::Send;
+  using SpecialEventService::View;
+  using SpecialEventService::l_;
+  using SpecialEventService::Section;
   using ServiceTest::Event;
   using ServiceTest::now_;
   void FinishChain() {
@@ -113,7 +113,7 @@ class EventRefusals : public EventService, public ::testing::WithParamInterface<
   std::int64_t Bound() const { return service_->content().event.maxBattleScore; }
 };
 
-TEST_P(EventRefusals, AreRefusedAndChangeNothingStored) {
+TEST_P(SpecialEventRefusals, AreRefusedAndChangeNothingStored) {
   if (GetParam().setUp) GetParam().setUp(*this);
   const Json before = Document();
   const Json answer = GetParam().request(*this);
@@ -122,59 +122,59 @@ TEST_P(EventRefusals, AreRefusedAndChangeNothingStored) {
 }
 
 const RefusalCase kRefusals[] = {
-    {"SeventhPlayOfAPeriod", [](EventRefusals& t) { t.Plays(6); }, [](EventRefusals& t) { return t.Send(10); }},
-    {"ScoreAboveWhatOneBattleGives", nullptr, [](EventRefusals& t) { return t.Send(t.Bound() + 1); }},
-    {"NegativeScore", nullptr, [](EventRefusals& t) { return t.Send(-1); }},
+    {"SeventhPlayOfAPeriod", [](SpecialEventRefusals& t) { t.Plays(6); }, [](SpecialEventRefusals& t) { return t.Send(10); }},
+    {"ScoreAboveWhatOneBattleGives", nullptr, [](SpecialEventRefusals& t) { return t.Send(t.Bound() + 1); }},
+    {"NegativeScore", nullptr, [](SpecialEventRefusals& t) { return t.Send(-1); }},
     {"SecondDoubling",
-     [](EventRefusals& t) {
+     [](SpecialEventRefusals& t) {
        t.Plays(1);
        t.View("a");
        t.Accepted(t.Send(10, "true"));
        t.View("b");
      },
-     [](EventRefusals& t) { return t.Send(10, "true"); }},
-    {"DoublingWithoutAFinishedView", [](EventRefusals& t) { t.Plays(1); },
-     [](EventRefusals& t) { return t.Send(10, "true"); }},
+     [](SpecialEventRefusals& t) { return t.Send(10, "true"); }},
+    {"DoublingWithoutAFinishedView", [](SpecialEventRefusals& t) { t.Plays(1); },
+     [](SpecialEventRefusals& t) { return t.Send(10, "true"); }},
     {"DoublingWithAViewOlderThanTheResult",
-     [](EventRefusals& t) {
+     [](SpecialEventRefusals& t) {
        t.View("early");
        t.Plays(1);
      },
-     [](EventRefusals& t) { return t.Send(10, "true"); }},
-    {"DoublingBeforeAnyResult", [](EventRefusals& t) { t.View("a"); }, [](EventRefusals& t) { return t.Send(0, "true"); }},
-    {"DuplicatingNeitherTrueNorFalse", nullptr, [](EventRefusals& t) { return t.Send(10, "maybe"); }},
-    {"RushWithPlaysLeft", [](EventRefusals& t) { t.Plays(5); }, [](EventRefusals& t) { return t.Rush(); }},
+     [](SpecialEventRefusals& t) { return t.Send(10, "true"); }},
+    {"DoublingBeforeAnyResult", [](SpecialEventRefusals& t) { t.View("a"); }, [](SpecialEventRefusals& t) { return t.Send(0, "true"); }},
+    {"DuplicatingNeitherTrueNorFalse", nullptr, [](SpecialEventRefusals& t) { return t.Send(10, "maybe"); }},
+    {"RushWithPlaysLeft", [](SpecialEventRefusals& t) { t.Plays(5); }, [](SpecialEventRefusals& t) { return t.Rush(); }},
     {"RushShortOfDiamonds",
-     [](EventRefusals& t) {
+     [](SpecialEventRefusals& t) {
        t.Plays(6);
        t.Accepted(t.Debit("diamond", 21));  // 29 left of 50; the rush costs 30
      },
-     [](EventRefusals& t) { return t.Rush(); }},
+     [](SpecialEventRefusals& t) { return t.Rush(); }},
     {"RushAfterThePeriodPassed",
-     [](EventRefusals& t) {
+     [](SpecialEventRefusals& t) {
        t.Plays(6);
        t.now_ += kInterval;
      },
-     [](EventRefusals& t) { return t.Rush(); }},
-    {"CollectionBelowTheRequirement", [](EventRefusals& t) { t.Plays(1, 999); },
-     [](EventRefusals& t) { return t.Collect(); }},
-    {"CollectionAfterTheChainEnded", [](EventRefusals& t) { t.FinishChain(); },
-     [](EventRefusals& t) { return t.Collect(); }},
+     [](SpecialEventRefusals& t) { return t.Rush(); }},
+    {"CollectionBelowTheRequirement", [](SpecialEventRefusals& t) { t.Plays(1, 999); },
+     [](SpecialEventRefusals& t) { return t.Collect(); }},
+    {"CollectionAfterTheChainEnded", [](SpecialEventRefusals& t) { t.FinishChain(); },
+     [](SpecialEventRefusals& t) { return t.Collect(); }},
     {"RushAfterTheChainEnded",
-     [](EventRefusals& t) {
+     [](SpecialEventRefusals& t) {
        t.FinishChain();
        t.Plays(6 - t.Section()["playedCount"].get<int>());
      },
-     [](EventRefusals& t) { return t.Rush(); }},
-    {"UnexpectedAttribute", nullptr, [](EventRefusals& t) { return t.Event(t.l_, "RUSH_EVENT", {{"free", 1}}); }},
+     [](SpecialEventRefusals& t) { return t.Rush(); }},
+    {"UnexpectedAttribute", nullptr, [](SpecialEventRefusals& t) { return t.Event(t.l_, "RUSH_EVENT", {{"free", 1}}); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Service, EventRefusals, ::testing::ValuesIn(kRefusals),
+INSTANTIATE_TEST_SUITE_P(Service, SpecialEventRefusals, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 // ---- plays and periods --------------------------------------------------------------------------
 
-TEST_F(EventService, APlayCountsAddsItsScoreAndKeepsTheBest) {
+TEST_F(SpecialEventService, APlayCountsAddsItsScoreAndKeepsTheBest) {
   Plays(1, 120);
   now_ += 60;
   const Json answer = Send(80);
@@ -187,7 +187,7 @@ TEST_F(EventService, APlayCountsAddsItsScoreAndKeepsTheBest) {
   EXPECT_EQ(s["lastPlayed"], server::IsoTime(now_));
 }
 
-TEST_F(EventService, APassedPeriodRenewsThePlaysAndNothingElse) {
+TEST_F(SpecialEventService, APassedPeriodRenewsThePlaysAndNothingElse) {
   Plays(6);
   const Json used = Section();
   now_ += kInterval - 1;
@@ -203,7 +203,7 @@ TEST_F(EventService, APassedPeriodRenewsThePlaysAndNothingElse) {
   EXPECT_EQ(answer["scriptData"]["specialEvent"], expected);
 }
 
-TEST_F(EventService, ACollectionRenewsAPassedPeriodFirst) {
+TEST_F(SpecialEventService, ACollectionRenewsAPassedPeriodFirst) {
   Plays(6, 200);
   now_ += kInterval;
   const Json answer = Collect();
@@ -212,7 +212,7 @@ TEST_F(EventService, ACollectionRenewsAPassedPeriodFirst) {
   EXPECT_EQ(answer["scriptData"]["specialEvent"]["score"], 1200);
 }
 
-TEST_F(EventService, ARushPaysDiamondsAndStartsANewPeriodAtOnce) {
+TEST_F(SpecialEventService, ARushPaysDiamondsAndStartsANewPeriodAtOnce) {
   Plays(6);
   const Json answer = Rush();
   Accepted(answer);
@@ -226,7 +226,7 @@ TEST_F(EventService, ARushPaysDiamondsAndStartsANewPeriodAtOnce) {
   EXPECT_EQ(Code(Send(10)), "refused");
 }
 
-TEST_F(EventService, AVideoDoublesTheLastResultOnceAgainstAViewFinishedAfterIt) {
+TEST_F(SpecialEventService, AVideoDoublesTheLastResultOnceAgainstAViewFinishedAfterIt) {
   Plays(1, 40);
   View("for-the-first");
   Plays(1, 70);  // the view came before this result, which is the one a video may double
@@ -241,7 +241,7 @@ TEST_F(EventService, AVideoDoublesTheLastResultOnceAgainstAViewFinishedAfterIt) 
 
 // ---- the reward chain ---------------------------------------------------------------------------
 
-TEST_F(EventService, EachStepOfTheChainGrantsItsRewardAndTheLastEndsIt) {
+TEST_F(SpecialEventService, EachStepOfTheChainGrantsItsRewardAndTheLastEndsIt) {
   const auto& chain = service_->content().event.rewards;
   ASSERT_EQ(chain.size(), 5u);
   Json balance = Balance(l_);
@@ -285,7 +285,7 @@ TEST_F(EventService, EachStepOfTheChainGrantsItsRewardAndTheLastEndsIt) {
   EXPECT_EQ(Section()["reward"]["heroID"], chain.back().heroID) << "the finished record keeps the last reward";
 }
 
-TEST_F(EventService, AHeroAlreadyOwnedPaysItsPriceAndAnOwnedCardGainsACopy) {
+TEST_F(SpecialEventService, AHeroAlreadyOwnedPaysItsPriceAndAnOwnedCardGainsACopy) {
   Reopen(ContentCopy([](auto edit) {
     edit("event/rewards.json", [](Json& j) {
       j["rewards"] = Json::parse(R"([{"scoreRequired": 10, "gold": 0, "diamond": 0, "heroID": 0, "cardID": 1},
@@ -312,7 +312,7 @@ TEST_F(EventService, AHeroAlreadyOwnedPaysItsPriceAndAnOwnedCardGainsACopy) {
 
 // ---- content ------------------------------------------------------------------------------------
 
-TEST_F(EventService, TheNewPlayersRewardIsTheChainsFirstStep) {
+TEST_F(SpecialEventService, TheNewPlayersRewardIsTheChainsFirstStep) {
   const auto& content = service_->content();
   ASSERT_TRUE(content.event.usable());
   EXPECT_EQ(content.newPlayer["specialEvent"]["reward"], content.event.RewardRecord(0, false));
@@ -323,7 +323,7 @@ TEST_F(EventService, TheNewPlayersRewardIsTheChainsFirstStep) {
   EXPECT_TRUE(Logged(LogLevel::Error, "the special event's \"reward\" differs from the chain's first step"));
 }
 
-TEST_F(EventService, TheMatchPhasesTableHoldsTheMatchsOwnLengths) {
+TEST_F(SpecialEventService, TheMatchPhasesTableHoldsTheMatchsOwnLengths) {
   const Json phases = Json::parse(ReadAll(std::filesystem::path(server::DefaultContentFolder()) / "balance/match_phases.json"));
   EXPECT_EQ(phases["preMatchSeconds"], MatchFSM::preMatchDuration);
   EXPECT_EQ(phases["normalSeconds"], MatchFSM::NormalModeDuration);
@@ -331,7 +331,7 @@ TEST_F(EventService, TheMatchPhasesTableHoldsTheMatchsOwnLengths) {
   EXPECT_EQ(phases["duelSeconds"], MatchFSM::DuelDuration);
 }
 
-TEST_F(EventService, TheScoreBoundFollowsTheHeroesAndThePhasesOfTheContent) {
+TEST_F(SpecialEventService, TheScoreBoundFollowsTheHeroesAndThePhasesOfTheContent) {
   Reopen(ContentCopy([](auto edit) {
     edit("balance/match_phases.json", [](Json& j) {
       j = {{"preMatchSeconds", 2}, {"normalSeconds", 10}, {"overtimeSeconds", 0}, {"duelSeconds", 0}};
@@ -355,9 +355,9 @@ struct BrokenEventContent {
   std::string logged;
 };
 
-class EventContentFaults : public EventService, public ::testing::WithParamInterface<BrokenEventContent> {};
+class SpecialEventContentFaults : public SpecialEventService, public ::testing::WithParamInterface<BrokenEventContent> {};
 
-TEST_P(EventContentFaults, AreLoggedAndTheEventIsRefusedWhileTheRestServes) {
+TEST_P(SpecialEventContentFaults, AreLoggedAndTheEventIsRefusedWhileTheRestServes) {
   const auto copy = std::filesystem::path(ContentCopy([](auto) {}));
   GetParam().damage(copy);
   log_.Clear();
@@ -406,7 +406,7 @@ const BrokenEventContent kBrokenEventContent[] = {
      "match phases: \"normalSeconds\""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Service, EventContentFaults, ::testing::ValuesIn(kBrokenEventContent),
+INSTANTIATE_TEST_SUITE_P(Service, SpecialEventContentFaults, ::testing::ValuesIn(kBrokenEventContent),
                          [](const ::testing::TestParamInfo<BrokenEventContent>& info) { return info.param.name; });
 
 TEST(IsoTimeText, ReadsBackWhatItWritesAndRefusesOtherTexts) {
