@@ -265,6 +265,12 @@ TEST_F(HalloweenScene, StartsTheBattleAgainstTheEventOpponentWithTheArenaHidden)
     EXPECT_TRUE(c.Logged(engine::LogLevel::Info, "Setting boss as: " + Battle().bossModel->myName()));
     EXPECT_GT(Battle().bossModel->armor(), 0) << "the boss wears armour";
     EXPECT_EQ(Exposed("ScoreLabel")->GetComponent<ui::Label>()->text(), "0");
+    // The versus panel shows the event's banner where the opponent's would be.
+    engine::Transform* banners = Exposed("PreMatch")->transform().Find("Container/PrematchPanel");
+    ASSERT_NE(banners, nullptr);
+    EXPECT_TRUE(banners->Find("EventBanner")->gameObject().activeSelf());
+    EXPECT_FALSE(banners->Find("TopPlayer")->gameObject().activeSelf());
+    EXPECT_EQ(banners->Find("EventBanner/Name")->gameObject().GetComponent<ui::Label>()->text(), "Pumpkin Night");
   });
 }
 
@@ -300,6 +306,13 @@ TEST_P(Outcomes, SendTheScoreOnceShowItAndDoubleItForAVideo) {
     EXPECT_EQ(Sent(c), (std::vector<std::pair<int, std::string>>{{o.score, "false"}}));
     EXPECT_EQ(Results().scoreLabel->text(), std::to_string(o.score));
     EXPECT_TRUE(Exposed("ScoreVideoButton")->activeSelf());
+    // Deaths after the send are no points: the panel shows what the backend has.
+    Fell(Table().t1);
+    Fell(Table().t2);
+  });
+  StepSeconds(0.5);
+  c([&] {
+    EXPECT_EQ(Battle().Score(), o.score);
     Results().WatchedVideo();
   });
   StepSeconds(0.5);
