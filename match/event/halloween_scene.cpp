@@ -58,7 +58,7 @@ ui::Button& AddButton(GameObject& parent, std::string name, std::string image, V
 GameObject& BuildBlockHelper(GameObject& root) {
   auto& go = ui::Tools::AddChild(root, "BlockHelper");
   go.AddComponent<ui::Panel>().depth = kBlockHelperPanel;
-  auto& shade = AddSprite(go, "Shade", "overlay_shade", 4000, 720, {}, 0);
+  auto& shade = AddSprite(go, "Shade", "white", 4000, 720, {}, 0);
   shade.SetColor({0.f, 0.f, 0.f, 0.35f});
   shade.gameObject().AddComponent<ui::BoxCollider>();
   return go;
@@ -67,7 +67,7 @@ GameObject& BuildBlockHelper(GameObject& root) {
 ui::Label& BuildScoreCounter(GameObject& root) {
   auto& go = ui::Tools::AddChild(root, "EventScore");
   go.AddComponent<ui::Panel>().depth = kScoreHudPanel;
-  go.transform().localPosition = {-330, 316, 0};
+  go.transform().localPosition = {-480, 316, 0};
   AddSprite(go, "Background", "panel_score", 260, 76, {}, 0);
   AddLabel(go, "Title", 22, 240, {0, 18, 0}, "EventScore");
   auto& score = AddLabel(go, "Score", 34, 240, {0, -12, 0});
@@ -83,10 +83,13 @@ void CompleteScorePanel(VictoryShowdown& showdown, engine::Scene& scene) {
     engine::Log::Error("GameplayHalloween: the results have no score panel");
     return;
   }
-  AddLabel(*panel, "Title", 40, 480, {0, 70, 0}, "EventScore");
-  if (ui::Label* score = showdown.scoreLabel.Get()) score->transform().localPosition = {0, 10, 0};
-  auto& video = AddButton(*panel, "VideoButton", "btn_video", {-130, -70, 0}, "DoubleReward", showdown, "WatchAd");
-  auto& close = AddButton(*panel, "CloseButton", "btn_continue", {130, -70, 0}, "Continue", showdown, "CloseMatch");
+  // Taller, to hold the buttons under the number.
+  if (engine::Transform* back = panel->transform().Find("Background"))
+    if (auto* sprite = back->gameObject().GetComponent<ui::Sprite>()) sprite->SetDimensions(560, 300);
+  AddLabel(*panel, "Title", 40, 480, {0, 100, 0}, "EventScore");
+  if (ui::Label* score = showdown.scoreLabel.Get()) score->transform().localPosition = {0, 30, 0};
+  auto& video = AddButton(*panel, "VideoButton", "btn_video", {-130, -90, 0}, "DoubleReward", showdown, "WatchAd");
+  auto& close = AddButton(*panel, "CloseButton", "btn_continue", {130, -90, 0}, "Continue", showdown, "CloseMatch");
   showdown.adButtons.emplace_back(video.gameObject());
   scene.Expose("ScorePanel", *panel);
   scene.Expose("ScoreVideoButton", video.gameObject());
