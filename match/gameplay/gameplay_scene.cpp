@@ -25,6 +25,7 @@
 #include "battle/widgets/card_templates.h"
 #include "foundation/ui_utils/perlin_shake.h"
 #include "match/ai/opponent_templates.h"
+#include "match/event/halloween_scene.h"
 #include "match/gameplay/arena_layout.h"
 #include "match/gameplay/hand_layout.h"
 #include "match/participant/guild_player.h"
@@ -363,6 +364,7 @@ void RegisterBattle(const std::string& contentFolder) {
   RegisterGuildPlayerTemplate();
   TableController::ListenToDurableReplies();
   engine::SceneManager::RegisterScene(SceneLoader::sceneGameplay, [](engine::Scene&) { BuildGameplay(); });
+  RegisterHalloweenScene();
 }
 
 }  // namespace match

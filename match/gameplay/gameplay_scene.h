@@ -31,7 +31,7 @@ inline constexpr int kDamagePoolAmount = 16;
 void BuildGameplay();
 
 // Registers the battle's templates (conditions, equipment, effects, the hero network template)
-// and the "Gameplay" scene in the current world. Call before the definition catalogue first loads.
+// and the "Gameplay" and "GameplayHalloween" scenes in the current world. Call before the definition catalogue first loads.
 void RegisterBattle(const std::string& contentFolder);
 
 }  // namespace match
