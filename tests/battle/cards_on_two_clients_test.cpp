@@ -321,7 +321,9 @@ class CardsOnTwoClients : public HandTest, public ::testing::WithParamInterface<
       }
       ASSERT_NE(now, after.hand.end()) << "hand slot " << slot;
       EXPECT_EQ(now->second.first, card.first) << "hand slot " << slot;
-      if (card.first != h.chosen) EXPECT_EQ(now->second.second, card.second - h.cut[li]) << "hand slot " << slot;
+      if (card.first != h.chosen) {
+        EXPECT_EQ(now->second.second, card.second - h.cut[li]) << "hand slot " << slot;
+      }
     }
     if (h.chosen >= 0) {
       const int cost = (*player_)([&] { return engine::Resources::Load<CardModel>("Cards/Card" + std::to_string(h.chosen))->apCost(); });
@@ -426,7 +428,9 @@ TEST_P(CardsOnTwoClients, DoWhatTheirChainsSayOnBothClients) {
     EXPECT_EQ(now.slot, change.to >= 0 ? change.to : was.slot) << who;
     EXPECT_FALSE(now.dead) << who;
   }
-  if (row.random) EXPECT_EQ(randomLoss, row.random->hits * row.random->amount[li]);
+  if (row.random) {
+    EXPECT_EQ(randomLoss, row.random->hits * row.random->amount[li]);
+  }
 
   // The meter is the player's own: it changes on the player's device only.
   const float points = (*player_)([] { return ActionPointsHandler::instance()->actionPoints(); });

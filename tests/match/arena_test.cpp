@@ -67,7 +67,9 @@ TEST_P(Fallback, TheComputerComesAfterTwelveSecondsOfRealTimeChosenByRank) {
     EXPECT_FALSE(MatchMaker().waitingInRoom);
     EXPECT_EQ(MatchMaker().timeCount, MatchMaker().timeToFindOponent);
     for (engine::GameObject* root : engine::SceneManager::GetActiveScene().GetRootGameObjects()) {
-      if (root->name().rfind(GetParam().opponent, 0) == 0) EXPECT_EQ(root->transform().position(), (engine::Vector3{0, 10000, 10000}));
+      if (root->name().rfind(GetParam().opponent, 0) == 0) {
+        EXPECT_EQ(root->transform().position(), (engine::Vector3{0, 10000, 10000}));
+      }
     }
   });
 }
@@ -266,7 +268,9 @@ TEST_P(RankBadge, ShowsOneBadgeByTheOpponentsRank) {
     for (int i = 0; i < SimpleMatchMaker::kRankBadges; ++i) {
       engine::GameObject& badge = *MatchMaker().rankings[static_cast<std::size_t>(i)];
       EXPECT_EQ(badge.activeSelf(), i == GetParam().badge) << "badge " << i;
-      if (i == GetParam().badge) EXPECT_EQ(badge.GetComponentInChildren<ui::Label>(true)->text(), expected);
+      if (i == GetParam().badge) {
+        EXPECT_EQ(badge.GetComponentInChildren<ui::Label>(true)->text(), expected);
+      }
     }
   });
 }

@@ -145,7 +145,9 @@ TEST_F(ShippedOpponents, TheHalloweenBossStandsInSlotOne) {
     EXPECT_EQ(ReadJson(fs::path(Shipped()) / "heroes" / ("hero_" + std::to_string(boss) + ".json"))["stats"]["rarity"],
               "Legendary");
     for (std::size_t i = 0; i < team.heroListID.size(); ++i)
-      if (i != 1) EXPECT_GT(hp(boss), hp(team.heroListID[i])) << "the boss outlasts hero " << team.heroListID[i];
+      if (i != 1) {
+        EXPECT_GT(hp(boss), hp(team.heroListID[i])) << "the boss outlasts hero " << team.heroListID[i];
+      }
   }
 }
 
