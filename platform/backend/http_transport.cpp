@@ -2,6 +2,10 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <memory>
+#include <optional>
+
 #include "platform/backend/protocol.h"
 
 namespace backend {
@@ -38,20 +42,26 @@ void HttpTransport::Close() {
 }
 
 void HttpTransport::Run() {
-  httplib::Client http(m_options.host, m_options.port);
   auto seconds = [](double s) {
     const auto whole = static_cast<time_t>(s);
     return std::pair<time_t, time_t>(whole, static_cast<time_t>((s - whole) * 1e6));
   };
-  const auto [cs, cus] = seconds(m_options.connectTimeoutSeconds);
-  const auto [rs, rus] = seconds(m_options.readTimeoutSeconds);
-  http.set_connection_timeout(cs, cus);
-  http.set_read_timeout(rs, rus);
-  http.set_write_timeout(rs, rus);
-  http.set_keep_alive(true);
-  // A request goes out as two writes (headers, body); without this the second waits for the
-  // peer's delayed acknowledgement, some 40 ms on loopback.
-  http.set_tcp_nodelay(true);
+  auto open = [&] {
+    auto http = std::make_unique<httplib::Client>(m_options.host, m_options.port);
+    const auto [cs, cus] = seconds(m_options.connectTimeoutSeconds);
+    const auto [rs, rus] = seconds(m_options.readTimeoutSeconds);
+    http->set_connection_timeout(cs, cus);
+    http->set_read_timeout(rs, rus);
+    http->set_write_timeout(rs, rus);
+    http->set_keep_alive(true);
+    // A request goes out as two writes (headers, body); without this the second waits for the
+    // peer's delayed acknowledgement, some 40 ms on loopback.
+    http->set_tcp_nodelay(true);
+    return http;
+  };
+  std::unique_ptr<httplib::Client> http = open();
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> lastAnswer;
   while (true) {
     Job job;
     {
@@ -61,7 +71,10 @@ void HttpTransport::Run() {
       job = std::move(m_jobs.front());
       m_jobs.pop_front();
     }
-    auto res = http.Post(protocol::kHttpPath, job.body, "application/json");
+    if (lastAnswer && std::chrono::duration<double>(Clock::now() - *lastAnswer).count() > m_options.idleReconnectSeconds)
+      http = open();  // the idle connection closes with its client; the request opens a new one
+    auto res = http->Post(protocol::kHttpPath, job.body, "application/json");
+    lastAnswer = Clock::now();
     if (!res) {
       job.done({false, {}, "no answer from " + m_options.host + ":" + std::to_string(m_options.port) +
                                " (" + httplib::to_string(res.error()) + ")"});

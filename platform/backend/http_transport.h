@@ -17,6 +17,11 @@ struct HttpTransportOptions {
   int port = 0;
   double connectTimeoutSeconds = 2;
   double readTimeoutSeconds = 10;
+  // The service closes a connection that carried no request for a while (a minute by default).
+  // A connection found closed is reopened, but one that the service closes while the next
+  // request is on its way fails that request unread; a connection idle for longer than this is
+  // therefore renewed before the next request, well before the service would close it.
+  double idleReconnectSeconds = 30;
 };
 
 class HttpTransport final : public Transport {

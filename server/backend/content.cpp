@@ -230,6 +230,132 @@ std::vector<std::string> CheckCreditsApart(const BattleBalance& battle, int maxB
   return out;
 }
 
+namespace {
+
+// What the event battle scores (its scoring rules): the boss's death, each other opposing hero's
+// death, each hit on the boss once its armour is gone.
+constexpr std::int64_t kBossPoints = 50;
+constexpr std::int64_t kOtherHeroPoints = 1;
+constexpr std::int64_t kHitPoints = 1;
+constexpr std::int64_t kHeroesPerTeam = 6;
+// Above any chain a player could climb; it keeps the sums of scores far from overflowing.
+constexpr std::int64_t kMaxScoreRequired = 100'000'000;
+constexpr std::int64_t kMaxRewardAmount = 100'000;
+
+// The most hits on the boss the longest match allows: every hero of a team, each with the most
+// attack orders any hero has, striking at the shortest attack delay through every phase. Heroes
+// without an attack (the chest) strike nothing and are left out.
+std::int64_t MaxHits(const Json& phases, const std::map<int, Json>& heroStats, const std::map<int, Json>& heroAttacks,
+                     std::vector<std::string>& out) {
+  std::int64_t seconds = 0;
+  for (const char* key : {"preMatchSeconds", "normalSeconds", "overtimeSeconds", "duelSeconds"}) {
+    if (!IsWhole(phases, key) || phases[key].get<std::int64_t>() < 0 || phases[key].get<std::int64_t>() > 3600) {
+      out.push_back(std::string("match phases: \"") + key + "\" must be a whole number of seconds from 0 to 3600");
+      return 0;
+    }
+    seconds += phases[key].get<std::int64_t>();
+  }
+  std::size_t mostOrders = 0;
+  double shortestDelay = 0;
+  for (auto& [id, attack] : heroAttacks) {
+    const Json& orders = At(attack, "attackOrder");
+    auto stats = heroStats.find(id);
+    if (!orders.is_array() || orders.empty() || stats == heroStats.end() || !IsNumber(stats->second, "attackDelay"))
+      continue;
+    const double delay = stats->second["attackDelay"].get<double>();
+    if (!(delay > 0)) continue;
+    mostOrders = std::max(mostOrders, orders.size());
+    if (shortestDelay == 0 || delay < shortestDelay) shortestDelay = delay;
+  }
+  if (mostOrders == 0) {
+    out.push_back("special event: no hero with an attack and an attack delay above 0, so no score bound");
+    return 0;
+  }
+  // A hero may strike as the match starts and then once per delay.
+  const auto strikes = static_cast<std::int64_t>(static_cast<double>(seconds) / shortestDelay) + 1;
+  return kHeroesPerTeam * static_cast<std::int64_t>(mostOrders) * strikes;
+}
+
+}  // namespace
+
+Json EventContent::RewardRecord(std::size_t step, bool finished) const {
+  Json r = Json::object();
+  if (step >= rewards.size()) return r;
+  const Step& s = rewards[step];
+  r["gold"] = s.gold;
+  r["diamond"] = s.diamond;
+  r["heroID"] = s.heroID;
+  r["cardID"] = s.cardID;
+  r["scoreRequired"] = s.scoreRequired;
+  if (finished) r["isLastReward"] = true;
+  return r;
+}
+
+EventContent ReadEventContent(const Json& rewards, const Json& phases, const std::map<int, Json>& heroStats,
+                              const std::map<int, Json>& heroAttacks, const std::map<int, Json>& cardModels) {
+  EventContent e;
+  auto& out = e.problems;
+  const Json& list = At(rewards, "rewards");
+  if (!list.is_array() || list.empty()) out.push_back("special event: \"rewards\" holds no reward");
+  std::vector<EventContent::Step> steps;
+  for (std::size_t i = 0; list.is_array() && i < list.size(); ++i) {
+    const Json& r = list[i];
+    const std::string where = "special event: reward " + std::to_string(i) + " ";
+    EventContent::Step step;
+    bool ok = r.is_object();
+    if (!ok) out.push_back(where + "is not a record");
+    const std::tuple<const char*, std::int64_t, std::int64_t*> amounts[] = {
+        {"scoreRequired", kMaxScoreRequired, &step.scoreRequired},
+        {"gold", kMaxRewardAmount, &step.gold},
+        {"diamond", kMaxRewardAmount, &step.diamond}};
+    for (auto& [key, max, into] : amounts) {
+      if (!ok) break;
+      if (!IsWhole(r, key) || r[key].get<std::int64_t>() < 0 || r[key].get<std::int64_t>() > max) {
+        out.push_back(where + "needs a whole \"" + key + "\" from 0 to " + std::to_string(max));
+        ok = false;
+      } else {
+        *into = r[key].get<std::int64_t>();
+      }
+    }
+    for (const char* key : {"heroID", "cardID"}) {
+      if (!ok) break;
+      const bool hero = std::string_view(key) == "heroID";
+      const auto& known = hero ? heroStats : cardModels;
+      const std::int64_t id = IsWhole(r, key) ? r[key].get<std::int64_t>() : -1;
+      if (id != 0 && (id < 1 || id > std::numeric_limits<int>::max() || !known.count(static_cast<int>(id)))) {
+        out.push_back(where + "\"" + key + "\" must be 0 or the id of a " + (hero ? "hero" : "card"));
+        ok = false;
+      } else if (hero) {
+        step.heroID = static_cast<int>(id);
+        if (id != 0 && !IsWhole(heroStats.at(step.heroID), "price")) {
+          out.push_back(where + "gives hero " + std::to_string(id) + ", whose definition has no whole \"price\"");
+          ok = false;
+        }
+      } else {
+        step.cardID = static_cast<int>(id);
+      }
+    }
+    if (!ok) continue;
+    // Thresholds count the whole event score, which collecting keeps: each step asks for more.
+    if (!steps.empty() && step.scoreRequired <= steps.back().scoreRequired) {
+      out.push_back(where + "asks for no more score than the one before it");
+      continue;
+    }
+    const bool marked = r.contains("isLastReward");
+    if (marked != (i + 1 == list.size())) {
+      out.push_back(where + (marked ? "is marked the last but is not" : "is the last but not marked \"isLastReward\""));
+      continue;
+    }
+    steps.push_back(step);
+  }
+  const std::int64_t hits = MaxHits(phases, heroStats, heroAttacks, out);
+  if (out.empty()) {
+    e.rewards = std::move(steps);
+    e.maxBattleScore = kBossPoints + (kHeroesPerTeam - 1) * kOtherHeroPoints + hits * kHitPoints;
+  }
+  return e;
+}
+
 int Content::BonusPercent(std::int64_t playerExp) const {
   int bonus = 0;
   if (!playerLevels.is_array()) return 0;
@@ -344,6 +470,17 @@ std::optional<Content> Content::Load(const std::string& folder, std::string* err
   std::vector<std::string> skipped;
   ReadDefinitions(root / "heroes", "hero_", "heroID", "stats", c.heroStats, skipped);
   ReadDefinitions(root / "cards", "card_", "cardID", "model", c.cardModels, skipped);
+  {
+    // The event's files are the event's alone: when they cannot be read only its calls stop.
+    std::map<int, Json> attacks;
+    std::vector<std::string> ignored;  // the stats' read above reports a broken hero file already
+    ReadDefinitions(root / "heroes", "hero_", "heroID", "attack", attacks, ignored);
+    std::string why;
+    auto rewards = ReadJson(root / "event/rewards.json", &why);
+    auto phases = rewards ? ReadJson(root / "balance/match_phases.json", &why) : std::nullopt;
+    if (phases) c.event = ReadEventContent(*rewards, *phases, c.heroStats, attacks, c.cardModels);
+    else c.event.problems.push_back("special event: " + why);
+  }
   if (problems) {
     *problems = c.Validate();
     problems->insert(problems->end(), skipped.begin(), skipped.end());
@@ -409,6 +546,15 @@ std::vector<std::string> Content::Validate() const {
       for (const char* k : {"gold", "diamond", "heroExp", "playerExp"})
         if (!IsWhole(track[i], k) || track[i][k].get<std::int64_t>() < 0 || track[i][k].get<std::int64_t>() > 100000)
           out.push_back("new player: win reward " + std::to_string(i) + " needs a whole \"" + k + "\" from 0 to 100000");
+  out.insert(out.end(), event.problems.begin(), event.problems.end());
+  if (event.usable()) {
+    // A new player's first reward is the chain's first step, so the two never tell different stories.
+    const Json& first = At(At(newPlayer, backend::events::section::kSpecialEvent), "reward");
+    if (first != event.RewardRecord(0, false))
+      out.push_back("new player: the special event's \"reward\" differs from the chain's first step");
+    if (At(At(newPlayer, backend::events::section::kSpecialEvent), "rewardProgress") != Json(0))
+      out.push_back("new player: the special event's \"rewardProgress\" must be 0");
+  }
   for (const char* key : {"EnabledLocalizations", "Version", "Localization"})
     if (!localization.is_object() || !localization.contains(key))
       out.push_back(std::string("localization: \"") + key + "\" is missing");

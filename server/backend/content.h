@@ -42,6 +42,29 @@ struct BattleBalance {
   std::int64_t CreditAt(std::string_view kind, int bonusPercent) const;
 };
 
+// The special event's content: the reward chain (event/rewards.json) and the most points one
+// event battle can give, worked out from the heroes and the match's phase lengths
+// (balance/match_phases.json) so that a change to either moves the bound with it. A file that is
+// missing or malformed leaves the chain empty: the event's calls are then refused, the rest of
+// the service goes on.
+struct EventContent {
+  struct Step {
+    std::int64_t scoreRequired = 0;  // the total event score that unlocks it; steps only rise
+    std::int64_t gold = 0;
+    std::int64_t diamond = 0;
+    int heroID = 0;  // 0: none
+    int cardID = 0;  // 0: none
+  };
+  std::vector<Step> rewards;  // the last one ends the chain
+  std::int64_t maxBattleScore = 0;
+  std::vector<std::string> problems;  // why the chain or the bound could not be used
+
+  bool usable() const { return !rewards.empty() && maxBattleScore > 0; }
+  // The step as the "reward" record of the player's section; `finished` adds the mark the client
+  // reads as the end of the chain.
+  backend::Json RewardRecord(std::size_t step, bool finished) const;
+};
+
 // `value` raised by a level bonus in percent, as the game raises it.
 std::int64_t WithBonus(std::int64_t value, int bonusPercent);
 
@@ -59,6 +82,7 @@ struct Content {
   // of heroes/hero_{id}.json), card id → "cardModel" (the "model" of cards/card_{id}.json).
   std::map<int, backend::Json> heroStats;
   std::map<int, backend::Json> cardModels;
+  EventContent event;
 
   // Reads the content folder. Returns nothing and fills `error` when a file is missing or not
   // JSON; `problems` receives every table entry that is missing or out of range.
@@ -74,6 +98,14 @@ struct Content {
 
 // Reads the battle table; the problems found go to `problems` (the table is used as far as read).
 BattleBalance ReadBattleBalance(const backend::Json& table, std::vector<std::string>* problems);
+// The special event's chain and bound from the files as read (`rewards`: event/rewards.json,
+// `phases`: balance/match_phases.json, `heroAttacks`: hero id → the "attack" of its definition).
+// Problems go to the result's `problems`, and a problem leaves the chain empty.
+EventContent ReadEventContent(const backend::Json& rewards, const backend::Json& phases,
+                              const std::map<int, backend::Json>& heroStats,
+                              const std::map<int, backend::Json>& heroAttacks,
+                              const std::map<int, backend::Json>& cardModels);
+
 // Whether every credit kind's amount differs from every other's at every level bonus from 0 to
 // `maxBonus`: a credit is told apart by its amount alone. One text per clash.
 std::vector<std::string> CheckCreditsApart(const BattleBalance& battle, int maxBonus);

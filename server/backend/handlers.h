@@ -95,6 +95,7 @@ void RegisterCurrencyHandlers(HandlerRegistry& registry);
 void RegisterDefinitionHandlers(HandlerRegistry& registry);
 void RegisterSearchPlayerHandler(HandlerRegistry& registry);
 void RegisterBattleHandlers(HandlerRegistry& registry);
+void RegisterSpecialEventHandlers(HandlerRegistry& registry);
 
 // Issues the account's recovery id (replacing an earlier one) and answers it in the form shown to
 // the player. Only its hash is kept, so this is the one moment it exists in the clear. An id
@@ -116,5 +117,7 @@ backend::Json BalanceReply(const backend::Json& balance);
 int PlayerBonus(const Content& content, const backend::Json& balance);
 // The time as the document's text form ("2024-05-01T10:00:00Z").
 std::string IsoTime(std::int64_t secondsSinceEpoch);
+// The document's text form read back; nothing for any other text.
+std::optional<std::int64_t> ParseIsoTime(std::string_view text);
 
 }  // namespace server

@@ -28,8 +28,8 @@ std::optional<std::int64_t> Ledger::Consume(std::int64_t account, std::string_vi
                                             std::string_view requestId, std::int64_t now) {
   auto find = m_db.Prepare(
       "SELECT id FROM owed_grants WHERE account_id = ? AND currency = ? AND amount = ? AND paid_at IS NULL"
-      " AND source <> ? ORDER BY id LIMIT 1");
-  find.Bind(1, account).Bind(2, currency).Bind(3, amount).Bind(4, grant_source::kBattleVideo);
+      " AND source NOT IN (?, ?) ORDER BY id LIMIT 1");
+  find.Bind(1, account).Bind(2, currency).Bind(3, amount).Bind(4, grant_source::kBattleVideo).Bind(5, grant_source::kEventVideo);
   if (!find.Step()) return std::nullopt;
   const std::int64_t id = find.Int(0);
   auto pay = m_db.Prepare("UPDATE owed_grants SET paid_by = ?, paid_at = ? WHERE id = ? AND paid_at IS NULL");
@@ -39,14 +39,16 @@ std::optional<std::int64_t> Ledger::Consume(std::int64_t account, std::string_vi
 
 std::optional<std::int64_t> Ledger::ConsumeAgainstNotice(std::int64_t account, std::string_view currency,
                                                          std::int64_t amount, std::string_view noticeCurrency,
-                                                         std::string_view requestId, std::int64_t now) {
+                                                         std::string_view requestId, std::int64_t now,
+                                                         std::string_view source, std::string_view reference) {
   // Row ids follow the order rows were written, so "after" is exact even within one second.
   auto find = m_db.Prepare(
       "SELECT g.id, (SELECT n.id FROM owed_grants n WHERE n.account_id = g.account_id AND n.currency = ?"
       "   AND n.amount = 1 AND n.paid_at IS NULL AND n.id > g.id ORDER BY n.id LIMIT 1) AS notice"
       " FROM owed_grants g WHERE g.account_id = ? AND g.source = ? AND g.currency = ? AND g.amount = ?"
-      " AND g.paid_at IS NULL AND notice IS NOT NULL ORDER BY g.id LIMIT 1");
-  find.Bind(1, noticeCurrency).Bind(2, account).Bind(3, grant_source::kBattleVideo).Bind(4, currency).Bind(5, amount);
+      " AND (COALESCE(?, '') = '' OR g.reference = ?) AND g.paid_at IS NULL AND notice IS NOT NULL ORDER BY g.id LIMIT 1");
+  find.Bind(1, noticeCurrency).Bind(2, account).Bind(3, source).Bind(4, currency).Bind(5, amount).Bind(6, reference)
+      .Bind(7, reference);
   if (!find.Step()) return std::nullopt;
   const std::int64_t grant = find.Int(0), notice = find.Int(1);
   auto pay = m_db.Prepare("UPDATE owed_grants SET paid_by = ?, paid_at = ? WHERE id IN (?, ?) AND paid_at IS NULL");

@@ -28,6 +28,9 @@ inline constexpr std::string_view kBattleResult = "battleResult";
 // The same gold again for the rewarded video after that result: owed only against a finished-view
 // notice made after the row (see ConsumeAgainstNotice), never by itself.
 inline constexpr std::string_view kBattleVideo = "battleVideo";
+// The special event's one doubling of a battle's score by a rewarded video (reference "event
+// result <n>"): owed, like a battle's video, only against a finished-view notice made after it.
+inline constexpr std::string_view kEventVideo = "eventVideo";
 }  // namespace grant_source
 
 struct OwedGrant {
@@ -52,13 +55,16 @@ class Ledger {
   // are left to ConsumeAgainstNotice.
   std::optional<std::int64_t> Consume(std::int64_t account, std::string_view currency, std::int64_t amount,
                                       std::string_view requestId, std::int64_t now);
-  // Pays the oldest unpaid battle-video grant of exactly that currency and amount together with
-  // one unpaid notice row (`noticeCurrency`, amount 1) recorded after it: a video counts only for
-  // a result the service had already recorded when the view finished. Both are marked paid by
+  // Pays the oldest unpaid video grant of `source` (a battle's by default) of exactly that
+  // currency and amount, and of that reference when one is given, together with one unpaid
+  // notice row (`noticeCurrency`, amount 1) recorded after it: a video counts only for a result
+  // the service had already recorded when the view finished. Both are marked paid by
   // `requestId`; returns the grant's id, or nothing.
   std::optional<std::int64_t> ConsumeAgainstNotice(std::int64_t account, std::string_view currency,
                                                    std::int64_t amount, std::string_view noticeCurrency,
-                                                   std::string_view requestId, std::int64_t now);
+                                                   std::string_view requestId, std::int64_t now,
+                                                   std::string_view source = grant_source::kBattleVideo,
+                                                   std::string_view reference = {});
   std::vector<OwedGrant> Owed(std::int64_t account);
 
  private:

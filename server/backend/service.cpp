@@ -233,6 +233,7 @@ std::shared_ptr<BackendService> BackendService::Open(ServiceOptions options, std
   RegisterDefinitionHandlers(service->m_handlers);
   RegisterSearchPlayerHandler(service->m_handlers);
   RegisterBattleHandlers(service->m_handlers);
+  RegisterSpecialEventHandlers(service->m_handlers);
   return service;
 }
 

@@ -475,8 +475,9 @@ TEST_F(ClientTest, ADurableRequestAnsweredNotYetIsSentAgainUntilItIsPaid) {
   const std::string user = login.userId;
   Client::Current().SetTransport(std::make_shared<ScriptedTransport>([&, service, user](const std::string& body) {
     // Owed only before the third attempt, as a report arriving late would owe it.
-    if (body.find("GIVE_CURRENCY") != std::string::npos && ++sent == 3)
+    if (body.find("GIVE_CURRENCY") != std::string::npos && ++sent == 3) {
       EXPECT_TRUE(service->OweGrant(user, "gold", 20, server::grant_source::kBattleResult, "result 1"));
+    }
     return backend::TransportResult{true, service->Handle(body), {}};
   }));
   ASSERT_TRUE(Until([] { return Client::Current().available(); }));

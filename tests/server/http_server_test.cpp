@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "platform/backend/http_transport.h"
 #include "server/backend/service.h"
@@ -105,6 +106,37 @@ TEST(BackendHttpServer, DebitsSentAtOnceOverSeveralConnectionsAreEachAppliedOnce
   EXPECT_EQ(balance["scriptData"]["data"]["gold"], 500 - 20 * kDebits);
 
   connections.clear();  // their workers are joined before the server goes
+  http->Stop();
+}
+
+// The service closes a connection left idle; the client's next request goes out on a new
+// connection and is answered, round after round.
+TEST(BackendHttpServer, ARequestAfterTheServiceClosedAnIdleConnectionIsAnswered) {
+  testsupport::TempDir dir;
+  server::ServiceOptions options;
+  options.databasePath = (std::filesystem::path(dir.path()) / "backend.sqlite").string();
+  options.log = [](engine::LogLevel, std::string_view) {};
+  auto service = server::BackendService::Open(std::move(options));
+  ASSERT_TRUE(service);
+  server::HttpServerSettings settings;
+  settings.keepAliveTimeout = std::chrono::milliseconds(30);
+  auto http = server::BackendHttpServer::Start(service, 0, nullptr, settings);
+  ASSERT_TRUE(http);
+  backend::HttpTransportOptions client{"127.0.0.1", http->port()};
+  client.idleReconnectSeconds = 0.01;  // below the service's keep-alive, as the defaults are
+  backend::HttpTransport transport(client);
+
+  for (int round = 0; round < 3; ++round) {
+    Answers answers;
+    transport.Send(Json{{"kind", "deviceAuth"}, {"deviceId", "device-" + std::to_string(round)}}.dump(),
+                   answers.Collect("login"));
+    ASSERT_TRUE(answers.WaitFor(1));
+    for (auto& [id, r] : answers.Take()) ASSERT_TRUE(r.delivered) << "round " << round << ": " << r.error;
+    // The service closes the connection once it has been idle for its keep-alive.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (http->openConnections() > 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_EQ(http->openConnections(), 0u) << "the service kept the idle connection";
+  }
   http->Stop();
 }
 

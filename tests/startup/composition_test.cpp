@@ -160,12 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
                       EnvironmentCase{"PreviewBuild", "live12345678", "test12345678", true, false}),
     [](const ::testing::TestParamInfo<EnvironmentCase>& info) { return std::string(info.param.name); });
 
-// The event result is refused (the service has no event running): the player is told.
+// The event result is refused (more than one event battle can score): the player is told.
 TEST_F(RefusedResults, ASpecialEventResultShowsTheSomethingWrongWarning) {
   Start();
   ASSERT_TRUE(ReachMainScreen());
   const int score = LocalGameData::SpecialEventData().Score();
-  LocalGameData::SpecialEventData().SendEventResult(120, false);
+  LocalGameData::SpecialEventData().SendEventResult(1'000'000, false);
   auto popup = [] {
     auto* modals = Modals::Instance();
     auto* p = modals ? modals->currentPopupModal.Get() : nullptr;
