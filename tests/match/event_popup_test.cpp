@@ -38,6 +38,10 @@
 #include "platform/savefile/date_time.h"
 #include "platform/ui/ui.h"
 #include "server/backend/content.h"
+#include "server/backend/database.h"
+#include "server/backend/handlers.h"
+#include "server/backend/player_store.h"
+#include "server/backend/service.h"
 #include "startup/scene_loader.h"
 #include "startup/scenes.h"
 #include "tests/data/player_documents.h"
@@ -56,7 +60,11 @@ constexpr int kUnknownId = 9999;
 // The time the tests stand at; the event's last play is put relative to it.
 const savefile::DateTime kNow = *savefile::DateTime::Parse("2026-10-31T12:00:00Z");
 
-std::string Iso(savefile::DateTime t) { return t.ToString(); }
+std::int64_t EpochSeconds(savefile::DateTime t) {
+  return (t.Ticks() - savefile::DateTime::kUnixEpochTicks) / savefile::DateTime::kTicksPerSecond;
+}
+// The document's own time form, as the service writes it.
+std::string Iso(savefile::DateTime t) { return server::IsoTime(EpochSeconds(t)); }
 
 // A "specialEvent" section as the service sends it.
 struct EventState {
@@ -125,7 +133,7 @@ class EventPopupTest : public RelayHolder, public testsupport::WorldTest {
     ASSERT_TRUE(ui::Localization::SetLanguage("English"));
     RegisterPopupTemplates();
     auto& client = backend::Client::Current();
-    client.SetTransport(std::make_shared<backend::EmbeddedTransport>(service_));
+    client.SetTransport(std::make_shared<backend::EmbeddedTransport>(Endpoint()));
     ASSERT_TRUE(world().StepUntil([&] { return client.available(); }, 100));
     bool signedIn = false;
     backend::DeviceAuthenticationRequest().Send([&](const backend::Reply& r) { signedIn = !r.hasErrors; });
@@ -151,6 +159,8 @@ class EventPopupTest : public RelayHolder, public testsupport::WorldTest {
   }
 
   void TearDown() override { savefile::WallClock::Reset(); }
+
+  virtual std::shared_ptr<backend::Endpoint> Endpoint() { return service_; }
 
   static void FillModels(const std::string& content) {
     auto data = datatest::NewPlayerScriptData().GetDocument("data").value();
@@ -568,6 +578,61 @@ TEST_F(EventPopupTest, TheCloseButtonSlidesThePopupAwayAndTheButtonBringsItBack)
   EXPECT_EQ(&again, &popup);
   EXPECT_EQ(Text(again.waitTimeLabel), "2:00:00");
   EXPECT_EQ(again.container->transform().localPosition.y, 0.f);
+}
+
+// ---- against the service ---------------------------------------------------------------------------
+
+// The embedded service with its own reward chain, on the tests' clock, with the account's event
+// and balance written into its store.
+class EventPopupOnTheService : public EventPopupTest {
+ protected:
+  std::shared_ptr<backend::Endpoint> Endpoint() override {
+    server::ServiceOptions options;
+    options.databasePath = dir_.path() + "/backend.sqlite";
+    options.contentFolder = std::string(ZUNT_SOURCE_DIR) + "/content";
+    options.clock = [] { return EpochSeconds(kNow); };
+    std::string error;
+    service = server::BackendService::Open(options, &error);
+    EXPECT_TRUE(service) << error;
+    return service;
+  }
+  void StoreAccount(const EventState& state, int diamonds) {
+    server::Database db(dir_.path() + "/backend.sqlite");
+    auto st = db.Prepare("SELECT id FROM accounts WHERE user_id = ?");
+    st.Bind(1, backend::Client::Current().userId());
+    ASSERT_TRUE(st.Step());
+    server::PlayerStore store(db, st.Int(0));
+    // The sections a collection touches, as a new player's document holds them.
+    const auto data = datatest::NewPlayerScriptData().GetDocument("data").value();
+    for (const char* section : {"deck", "heroes"}) store.SetSection(section, data.json()[section]);
+    store.SetSection("balance", Balance(100, diamonds));
+    store.SetSection("specialEvent", state.ToJson());
+  }
+  std::shared_ptr<server::BackendService> service;
+};
+
+TEST_F(EventPopupOnTheService, TheServicesCollectAndRushRepliesAreApplied) {
+  // The chain's first reward (200 gold, 10 diamonds at 1000 points) reached with the plays used.
+  const EventState state{.playedCount = 6, .score = 1000, .gold = 200, .diamond = 10, .scoreRequired = 1000,
+                         .sinceLastPlay = std::chrono::hours(1)};
+  StoreAccount(state, 100);
+  HalloweenEvent& popup = OpenPopup(state);
+  Tap(popup.rewardItem);
+  ASSERT_TRUE(world().StepUntil([&] { return !Loading(); }, 120));
+  EXPECT_EQ(Warning(), "");
+  EXPECT_EQ(flyOuts_, (std::vector<FlyOut>{{200, Currency::Gold}, {10, Currency::Diamond}}));
+  EXPECT_EQ(LocalGameData::SpecialEventData().RewardScoreRequired(), 2500);
+  EXPECT_EQ(LocalGameData::CurrencyData().Diamond(), 110);
+  EXPECT_EQ(Text(popup.progressLabel), "1000/2500");
+
+  Tap(*popup.fightButton);
+  Tap(*Modals::Instance()->_confirmationPopup->GetComponent<PopupModal>()->posBtn);
+  ASSERT_TRUE(world().StepUntil([&] { return !Loading(); }, 120));
+  EXPECT_EQ(Warning(), "");
+  EXPECT_EQ(LocalGameData::CurrencyData().Diamond(), 110 - 30);
+  EXPECT_EQ(LocalGameData::SpecialEventData().PlayedCount(), 0);
+  EXPECT_TRUE(popup.canFight);
+  EXPECT_TRUE(Shown(popup.fightContainer));
 }
 
 }  // namespace
