@@ -4,6 +4,7 @@
 
 #include "data/connection/backend_connection.h"
 #include "data/local_game_data.h"
+#include "foundation/popups/modals.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 #include "startup/connection_watcher.h"
@@ -40,6 +41,11 @@ class MainScreenPlaceholder : public engine::Component {
  public:
   std::function<void()> onReady;
   void Start() override {
+    // Back from the event battle (through the Loading scene), the player lands on the event's
+    // popup again, with the score just won.
+    if (SceneLoader* loader = SceneLoader::Instance();
+        loader && loader->PreviousScene() == SceneLoader::sceneGameplayHalloween)
+      Modals::ShowEventPopup();
     engine::Handle<MainScreenPlaceholder> self(this);
     Game::Backend::LocalGameData::CurrencyData().Refresh([self] {
       if (auto* me = self.Get(); me && me->onReady) me->onReady();
@@ -119,6 +125,20 @@ void MakeRouteButton(engine::GameObject& parent, const std::string& scene, const
   label.gameObject().AddComponent<ui::Localize>().key = textKey;
 }
 
+// The special event's button: it opens the event's popup over the main screen.
+void MakeEventButton(engine::GameObject& parent, float x, float y) {
+  auto& sprite = ui::Tools::AddWidget<ui::Sprite>(parent, "EventButton", 220, 64);
+  sprite.SetSpriteName("btn_event");
+  sprite.transform().localPosition = {x, y, 0};
+  sprite.gameObject().AddComponent<ui::BoxCollider>();
+  auto& button = sprite.gameObject().AddComponent<ui::Button>();
+  ui::EventDelegate::Add(button.onClick, ui::EventDelegate([] { Modals::ShowEventPopup(); }));
+  auto& label = ui::Tools::AddWidget<ui::Label>(sprite.gameObject(), "EventLabel", 200, 44);
+  label.fontSize = 28;
+  label.gameObject().AddComponent<ui::Localize>().key = "Events";
+  engine::SceneManager::GetActiveScene().Expose("EventButton", sprite.gameObject());
+}
+
 // The screens that are not built yet: their name, and a way around. The main screen leads to
 // each of them and shows the player's balances; each of them leads back.
 void BuildEmptyScreen(const std::string& name) {
@@ -135,6 +155,7 @@ void BuildEmptyScreen(const std::string& name) {
       MakeRouteButton(root, scene, key, x, -120);
       x += 240;
     }
+    MakeEventButton(root, 0, -210);
   } else {
     MakeRouteButton(root, SceneLoader::sceneMainScreen, "Exit", 0, -120);
   }

@@ -20,6 +20,7 @@
 #include "foundation/text/shipped_localization.h"
 #include "match/autoplay/auto_player.h"
 #include "match/connection/realtime_connection.h"
+#include "match/event/halloween_event.h"
 #include "match/gameplay/gameplay_scene.h"
 #include "match/matchmaking/simple_match_maker.h"
 #include "platform/backend/client.h"
@@ -259,6 +260,9 @@ void CompositionRoot::LogEmptyHooks() {
   collect(StartupHooks::kServiceName, StartupHooks::Get().Hooks());
   collect(TutorialScripts::kServiceName, TutorialScripts::Get().Hooks());
   collect("AdNotices", {{"finishedView", services::AdNotices::HasFinishedViewHook()}});
+  // The currency fly-out comes with the menus' layer; until then the event popup asks the popup
+  // service, which logs that the template is missing.
+  collect("EventPopupHooks", {{"showCurrenciesFeedback", static_cast<bool>(EventPopupHooks::Get().showCurrenciesFeedback)}});
   for (const auto& name : m_emptyHooks) engine::Log::Info("Hook left empty: " + name);
 }
 

@@ -25,6 +25,7 @@
 #include "battle/widgets/card_templates.h"
 #include "foundation/ui_utils/perlin_shake.h"
 #include "match/ai/opponent_templates.h"
+#include "match/event/event_popup_layout.h"
 #include "match/event/halloween_scene.h"
 #include "match/gameplay/arena_layout.h"
 #include "match/gameplay/hand_layout.h"
@@ -362,6 +363,7 @@ void RegisterBattle(const std::string& contentFolder) {
   RegisterOpponentTemplates(contentFolder);
   RegisterHandTemplates();
   RegisterGuildPlayerTemplate();
+  RegisterEventPopupTemplate();
   TableController::ListenToDurableReplies();
   engine::SceneManager::RegisterScene(SceneLoader::sceneGameplay, [](engine::Scene&) { BuildGameplay(); });
   RegisterHalloweenScene();

@@ -78,6 +78,7 @@ TEST_F(EventRoad, FromTheEventButtonThroughTheBossBattleToTheDoubledScoreAndBack
       5 * 60 * 30, 1.0 / 30))
       << "the event battle never came to its score panel";
   const int score = HalloweenBattle::Find()->Score();
+  ASSERT_GT(score, 0) << "the player's heroes felled none of the boss's team: nothing to double";
   EXPECT_EQ(showdown->scoreLabel->text(), std::to_string(score));
   ASSERT_TRUE(world().StepUntil([] { return backend::Client::Current().pendingDurableCount() == 0; }, 600, 0.05));
   ASSERT_TRUE(world().StepUntil([&] { return StoredEvent(userId)["playedCount"] == 1; }, 600, 0.05))
