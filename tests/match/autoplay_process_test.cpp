@@ -115,8 +115,9 @@ TEST_F(AutoplayProcess, AloneItFightsTheComputerToTheResultsAndIsBackInTheArenaI
   ChildProcess game(Game(data, {"--fast", "--autoplay", "7", "--autoplay-battles", "1", "--frames", "36000"}),
                     GameEnvironment());
   ASSERT_TRUE(game.started());
-  const auto code = game.WaitForExit(120s);
-  ASSERT_TRUE(code) << "still running after two minutes:\n" << game.output();
+  // The wall-clock bound only catches a hung process; a sanitizer build on a busy machine is slow.
+  const auto code = game.WaitForExit(600s);
+  ASSERT_TRUE(code) << "still running after ten minutes:\n" << game.output();
   const std::string output = game.output();
   EXPECT_EQ(*code, 0) << output;
   ExpectOneBattleBackToTheArena(output);
@@ -157,9 +158,9 @@ TEST_F(AutoplayProcess, TwoGamesMeetThroughAZuntServerAndFightToMirroredOutcomes
   ChildProcess first(args("first", "11", {"--arena-wait", "90"}), GameEnvironment());
   ASSERT_TRUE(first.WaitFor("SimpleMatchMaker: in room ", 60s)) << first.output();
   ChildProcess second(args("second", "12"), GameEnvironment());
-  const auto firstCode = first.WaitForExit(240s);
-  const auto secondCode = second.WaitForExit(240s);
-  ASSERT_TRUE(firstCode && secondCode) << "a game still runs after four minutes:\n--- first\n"
+  const auto firstCode = first.WaitForExit(600s);
+  const auto secondCode = second.WaitForExit(600s);
+  ASSERT_TRUE(firstCode && secondCode) << "a game still runs after ten minutes:\n--- first\n"
                                        << first.output() << "\n--- second\n" << second.output();
   const std::string a = first.output(), b = second.output();
   EXPECT_EQ(*firstCode, 0) << a;
