@@ -79,13 +79,25 @@ bool InPreMatch() {
   return fsm && fsm->state() == FSMState::Prematch;
 }
 
-bool ResultsShown() {
-  auto* panel = VictoryShowdown::Find();
-  if (!panel) return false;
-  for (auto* result : {panel->victory.Get(), panel->defeat.Get(), panel->draw.Get()})
-    if (result && result->activeInHierarchy()) return true;
-  return false;
-}
+// The results panel of the battle under way, found once at its pre-match so that the timed
+// frames do not pay for a search of the scene each.
+class ResultsPanel {
+ public:
+  bool Find() {
+    m_panel = VictoryShowdown::Find();
+    return m_panel.Get() != nullptr;
+  }
+  bool Shown() const {
+    auto* panel = m_panel.Get();
+    if (!panel) return false;
+    for (auto* result : {panel->victory.Get(), panel->defeat.Get(), panel->draw.Get()})
+      if (result && result->activeInHierarchy()) return true;
+    return false;
+  }
+
+ private:
+  engine::Handle<VictoryShowdown> m_panel;
+};
 
 // The stored document of `userId` made that of a player past the first play at `rank`, as the
 // service's own handlers would leave it (stars counted by the service's battle table).
@@ -248,7 +260,12 @@ void BM_ComputerBattle(benchmark::State& state) {
       state.SkipWithError("no pre-match against the computer");
       return;
     }
-    const Measure m = StepTimed({&c}, [&] { return !c(ResultsShown); }, kMaxFrames);
+    ResultsPanel results;
+    if (!c([&] { return results.Find(); })) {
+      state.SkipWithError("no results panel in the battle's scene");
+      return;
+    }
+    const Measure m = StepTimed({&c}, [&] { return !c([&] { return results.Shown(); }); }, kMaxFrames);
     if (!m.ok) {
       state.SkipWithError("the battle against the computer never reached the results");
       return;
@@ -312,7 +329,14 @@ void BM_RelayBattle(benchmark::State& state) {
       state.SkipWithError("the two players never met in a pre-match");
       return;
     }
-    const Measure m = StepTimed({&a, &b}, [&] { return !(a(ResultsShown) && b(ResultsShown)); }, kMaxFrames);
+    ResultsPanel resultsA, resultsB;
+    if (!a([&] { return resultsA.Find(); }) || !b([&] { return resultsB.Find(); })) {
+      state.SkipWithError("no results panel in the battle's scene");
+      return;
+    }
+    const Measure m = StepTimed(
+        {&a, &b}, [&] { return !(a([&] { return resultsA.Shown(); }) && b([&] { return resultsB.Shown(); })); },
+        kMaxFrames);
     if (!m.ok) {
       state.SkipWithError("the relay battle never reached the results on both");
       return;
@@ -357,9 +381,9 @@ void BM_IdleArena(benchmark::State& state) {
   state.counters["world_bytes"] = bytes;
 }
 
+BENCHMARK(BM_IdleArena)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ComputerBattle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RelayBattle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_IdleArena)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
