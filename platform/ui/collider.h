@@ -10,7 +10,7 @@ namespace ui {
 
 class Camera;
 
-class BoxCollider : public engine::Component {
+class BoxCollider final : public engine::Component {
  public:
   // Follow the object's widget; without one (or when off) use `center` and `size`, in the
   // object's local space.

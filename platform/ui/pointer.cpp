@@ -71,17 +71,37 @@ bool Camera::isDragging() { return State().dragStarted && State().dragged; }
 Vector2 Camera::lastPointerPosition() { return State().position; }
 const RaycastHit& Camera::lastHit() { return State().lastHit; }
 
+namespace {
+
+// The active objects under `go`, parents before children, as Tools::ForEachActive visits them,
+// without its copy of every child list: nothing a raycast calls changes the hierarchy, and the
+// walk runs every frame over the whole scene. Indices, not iterators, all the same.
+template <class Visit>
+void WalkActive(GameObject& go, Visit& visit) {
+  if (!go.activeInHierarchy() || go.IsDestroyed()) return;
+  visit(go);
+  const auto& children = go.children();
+  for (std::size_t i = 0; i < children.size(); ++i) WalkActive(*children[i], visit);
+}
+
+}  // namespace
+
 GameObject* Camera::Raycast(Vector2 screen, Vector3* worldPoint) {
   const Vector3 p = Screen::ScreenToWorld(screen);
   if (worldPoint) *worldPoint = p;
   GameObject* best = nullptr;
   std::tuple<int, int, int> bestKey{INT_MIN, INT_MIN, INT_MIN};
   int order = 0;
-  Tools::ForEachActive([&](GameObject& go) {
+  // BoxCollider is final, so its type record tells a collider apart without a cast.
+  const engine::TypeInfo& colliderType = engine::TypeOf<BoxCollider>();
+  auto visit = [&](GameObject& go) {
     ++order;
     bool hit = false;
-    for (auto* c : go.GetComponents<BoxCollider>())
+    for (auto& comp : go.components()) {
+      if (&comp->GetType() != &colliderType || comp->IsDestroyed()) continue;
+      auto* c = static_cast<BoxCollider*>(comp.get());
       if (c->isActiveAndEnabled() && Contains(c->worldRect(), p)) hit = true;
+    }
     if (!hit || !InsideClipping(go, p)) return;
     for (auto& comp : go.components())
       if (auto* f = dynamic_cast<RaycastFilter*>(comp.get()); f && comp->isActiveAndEnabled())
@@ -92,7 +112,11 @@ GameObject* Camera::Raycast(Vector2 screen, Vector3* worldPoint) {
       bestKey = key;
       best = &go;
     }
-  });
+  };
+  for (engine::Scene* s : {&engine::SceneManager::GetActiveScene(), &engine::SceneManager::PersistentScene()}) {
+    const auto& roots = s->GetRootGameObjects();
+    for (std::size_t i = 0; i < roots.size(); ++i) WalkActive(*roots[i], visit);
+  }
   return best;
 }
 

@@ -119,10 +119,16 @@ void Widget::UpdateAnchors() {
   const auto lc = localCorners();
   float left = t.localPosition.x + lc[0].x * s.x, right = t.localPosition.x + lc[2].x * s.x;
   float bottom = t.localPosition.y + lc[0].y * s.y, top = t.localPosition.y + lc[2].y * s.y;
+  // Anchors mostly share one target: its corners are worked out once per call, not per edge.
+  const engine::GameObject* cornersOf = nullptr;
+  std::array<Vector3, 4> c{};
   auto edge = [&](const AnchorPoint& a, bool horizontal) -> std::optional<float> {
     auto* go = a.target.Get();
     if (!go) return std::nullopt;
-    auto c = TargetWorldCorners(*go);
+    if (go != cornersOf) {
+      c = TargetWorldCorners(*go);
+      cornersOf = go;
+    }
     const Vector3 lo = toParent(c[0]), hi = toParent(c[2]);
     return horizontal ? lo.x + (hi.x - lo.x) * a.relative + a.absolute
                       : lo.y + (hi.y - lo.y) * a.relative + a.absolute;
