@@ -29,6 +29,7 @@ struct Options {
   std::string storeKeyFile;
   bool startFresh = false;
   bool adStandIn = false;
+  bool development = false;
   relay::RelayServer::Options relay = [] {
     relay::RelayServer::Options o;
     o.reportIntervalMs = 60000;
@@ -51,6 +52,9 @@ void PrintHelp() {
       "                          finished rewarded view (for local play only: anywhere else players\n"
       "                          could claim views no network saw); real networks post signed\n"
       "                          notices to /ad-notice with the key in $ZUNT_AD_NOTICE_KEY\n"
+      "  --development           pay the debug panel's credits of 5000 gold, diamonds or hero\n"
+      "                          experience (also with $ZUNT_DEVELOPMENT=1; never where players\n"
+      "                          are served: it hands out currency for free)\n"
       "  the relay trusts a player's account only with a ticket the backend signed; the key is\n"
       "  $ZUNT_RELAY_TICKET_KEY, or one made at start\n"
       "  --help                  show this text\n"
@@ -101,6 +105,8 @@ bool ParseArguments(int argc, char** argv, Options& out, bool& help) {
       out.startFresh = true;
     } else if (arg == "--ad-stand-in") {
       out.adStandIn = true;
+    } else if (arg == "--development") {
+      out.development = true;
     } else if (arg == "--store-key-file") {
       if (!(v = value("--store-key-file"))) return false;
       out.storeKeyFile = v;
@@ -145,6 +151,7 @@ std::unique_ptr<BackendHandle> StartBackend(const Options& options) {
   so.contentFolder = options.contentDir;
   so.startFresh = options.startFresh;
   so.adStandIn = options.adStandIn;
+  so.developmentCredits = options.development;
   so.log = [](engine::LogLevel level, std::string_view text) {
     // Called from the server's threads at once: one line is one call.
     static constexpr const char* kPrefix[] = {"", "[warning] ", "[error] ", "[exception] "};

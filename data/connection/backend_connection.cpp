@@ -258,6 +258,21 @@ void BackendConnection::RecoverAuthentication(const std::string& newDeviceId) {
   });
 }
 
+void BackendConnection::RequestRecoveryId(std::function<void(const std::string&)> done) {
+  backend::EventRequest(backend::events::kRequestRecoveryId).Send([done = std::move(done)](const backend::Reply& reply) {
+    std::string id;
+    if (reply.hasErrors) {
+      // The reply's text holds no recovery id (the client leaves it out).
+      engine::Log::Error("REQUEST_RECOVERY_ID: " + reply.text);
+    } else if (auto text = reply.scriptData.GetText(backend::events::reply::kRecoveryId); text && !text->empty()) {
+      id = *text;
+    } else {
+      engine::Log::Error("REQUEST_RECOVERY_ID: the reply has no recovery id");
+    }
+    if (done) done(id);
+  });
+}
+
 void BackendConnection::OnSceneLoaded() {
   if (!hasInit) {
     // A failed login (its Retry reloads the Loading scene) is tried again here, once the client

@@ -6,6 +6,7 @@
 // The Loading scene reads its flags to know when the player's data and the essential data are in.
 // It also carries the social-network login, the account recovery and the end of an account reset.
 
+#include <functional>
 #include <string>
 
 #include "platform/backend/client.h"
@@ -44,6 +45,11 @@ class BackendConnection : public engine::Component {
   // Logs in as the account whose login secret an account recovery found.
   void RecoverAuthentication(const std::string& newDeviceId);
   void AuthenticateDevice();
+  // Asks the service for a new recovery id (the one shown before stops working) and hands it to
+  // `done`, or an empty text when the service refused or could not be reached. The id is a secret
+  // that moves the account to another device: the caller shows it and keeps it in memory only,
+  // and nothing here logs or saves it.
+  void RequestRecoveryId(std::function<void(const std::string& recoveryId)> done);
 
   // The backend object is kept across scene loads for the whole run.
   void Awake() override;

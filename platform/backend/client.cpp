@@ -93,7 +93,8 @@ std::optional<Reply> ParseAnswer(std::string body, Json* messages, std::string* 
     answer.erase("messages");
   }
   // What handlers may log holds no secret: not the login secret, the session, a recovery code or a
-  // relay ticket, and not the fresh login secret a recovery answers as its "deviceId". Only the
+  // relay ticket, not the fresh login secret a recovery answers as its "deviceId" and not the
+  // recovery id an event answers as its "recoveryId". Only the
   // answers that carry one are written out again; any other answer's text is the body as it came.
   auto secretDeviceId = [&] {
     auto sd = answer.find("scriptData");
@@ -101,14 +102,19 @@ std::optional<Reply> ParseAnswer(std::string body, Json* messages, std::string* 
     auto id = sd->find("deviceId");
     return id != sd->end() && id->is_string() && id->get_ref<const std::string&>().starts_with(protocol::kLoginSecretPrefix);
   };
+  auto recoveryId = [&] {
+    auto sd = answer.find("scriptData");
+    return sd != answer.end() && sd->is_object() && sd->contains(events::reply::kRecoveryId);
+  };
   if (answer.contains("loginSecret") || answer.contains("session") || answer.contains("recoveryCode") ||
-      answer.contains("relayTicket") || secretDeviceId()) {
+      answer.contains("relayTicket") || secretDeviceId() || recoveryId()) {
     Json logged = answer;
     logged.erase("relayTicket");
     logged.erase("loginSecret");
     logged.erase("session");
     logged.erase("recoveryCode");
     if (secretDeviceId()) logged["scriptData"]["deviceId"] = "(a login secret, not shown)";
+    if (recoveryId()) logged["scriptData"][events::reply::kRecoveryId] = "(a recovery id, not shown)";
     r.text = SafeDump(logged);
   } else {
     r.text = std::move(body);

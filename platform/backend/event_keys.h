@@ -44,15 +44,17 @@ inline constexpr std::string_view kRushCaravan = "RUSH_CARAVAN";
 inline constexpr std::string_view kAddHero = "ADD_HERO";
 inline constexpr std::string_view kImproveHero = "IMPROVE_HERO";
 inline constexpr std::string_view kFinishTutorial = "FINISH_TUTORIAL";
+// The settings panel's recovery id: issued anew on every request, never kept by the game.
+inline constexpr std::string_view kRequestRecoveryId = "REQUEST_RECOVERY_ID";
 
 // Every event key; the service knows exactly these.
-inline constexpr std::array<std::string_view, 32> kAllKeys = {
+inline constexpr std::array<std::string_view, 33> kAllKeys = {
     kRequestPlayerData, kNewPlayerCreate, kGiveCurrency, kDebitCurrency, kImproveCards, kChangeTeam,
     kSendEventResult, kStorePurchase, kRequestHeroStats, kRequestCardStats, kSendBattleResult,
     kCollectBattleReward, kCollectEventReward, kRushEvent, kSearchPlayer, kPurchaseCards, kPurchaseStarterPack,
     kCollectQuest, kCompleteTutorialMission, kResetAccount, kSetDeckName, kUpdateSelectedDeck, kUpdateDeckIndexes,
     kUnlockForge, kPurchaseForgeBooster, kCollectForgeBooster, kRushForge, kPurchaseCaravanSlot, kRushCaravan,
-    kAddHero, kImproveHero, kFinishTutorial};
+    kAddHero, kImproveHero, kFinishTutorial, kRequestRecoveryId};
 
 // Attribute names of the events' requests. The same name may serve several events ("cardId" for
 // both the card improvement and the starter pack); "cardID" and "heroID" with capital IDs are the
@@ -130,6 +132,8 @@ inline constexpr std::string_view kData = "data";
 inline constexpr std::string_view kHeroStats = "heroStats";  // a hero's definition
 inline constexpr std::string_view kCardModel = "cardModel";  // a card's definition
 inline constexpr std::string_view kDeviceId = "deviceId";    // the recovery's answer: the id to log in with
+// The recovery id the settings panel shows: a secret, never logged, stored or written to a reply's text.
+inline constexpr std::string_view kRecoveryId = "recoveryId";
 // The balance's fourth amount; replies carry the other three under the currency attributes' names.
 inline constexpr std::string_view kPlayerExp = "playerExp";
 inline constexpr std::string_view kCards = "cards";  // the cards a forge booster gave

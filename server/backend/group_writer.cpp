@@ -152,7 +152,10 @@ void GroupWriter::RunGroup(std::vector<Job>& jobs) {
       for (auto& [account, changes] : scope.m_changes) {
         if (changes.empty()) continue;
         Sections& working = m_working[account];
-        for (auto& [name, section] : changes) working[name] = std::move(section);
+        for (auto& [name, section] : changes) {
+          if (section) working[name] = std::move(section);
+          else working.erase(name);  // deleted
+        }
       }
       for (auto& action : scope.m_afterCommit) afterCommit.push_back(std::move(action));
     } catch (const std::exception& e) {

@@ -45,6 +45,11 @@ struct EventContext {
   // account. The service then never stores that reply as it is: a re-sent request is answered
   // with another fresh secret for the same account.
   std::int64_t replySecretAccount = 0;
+  // Set by a handler whose reply carries a secret issued for this request alone (a recovery id):
+  // the reply is never stored, so a re-sent request is served anew.
+  bool replyHoldsSecret = false;
+  // The service's development setting: it owes the debug panel's credits (currency.cpp).
+  bool developmentCredits = false;
   // Another account's sections, for a handler that records something for both players of a
   // battle. Empty for a read.
   std::function<PlayerStore(std::int64_t account)> playerOf;
@@ -96,6 +101,7 @@ void RegisterDefinitionHandlers(HandlerRegistry& registry);
 void RegisterSearchPlayerHandler(HandlerRegistry& registry);
 void RegisterBattleHandlers(HandlerRegistry& registry);
 void RegisterSpecialEventHandlers(HandlerRegistry& registry);
+void RegisterAccountHandlers(HandlerRegistry& registry);
 
 // Issues the account's recovery id (replacing an earlier one) and answers it in the form shown to
 // the player. Only its hash is kept, so this is the one moment it exists in the clear. An id

@@ -65,4 +65,9 @@ std::vector<OwedGrant> Ledger::Owed(std::int64_t account) {
   return out;
 }
 
+void Ledger::ForgetUnpaid(std::int64_t account) {
+  auto st = m_db.Prepare("DELETE FROM owed_grants WHERE account_id = ? AND paid_at IS NULL");
+  st.Bind(1, account).Run();
+}
+
 }  // namespace server

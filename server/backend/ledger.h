@@ -66,6 +66,8 @@ class Ledger {
                                                    std::string_view source = grant_source::kBattleVideo,
                                                    std::string_view reference = {});
   std::vector<OwedGrant> Owed(std::int64_t account);
+  // Deletes the account's unpaid rows (an account reset); paid rows stay as its history.
+  void ForgetUnpaid(std::int64_t account);
 
  private:
   Database& m_db;

@@ -30,7 +30,14 @@ Sections PlayerStore::Load(Database& db, std::int64_t account) {
 }
 
 bool PlayerStore::HasData() {
-  if (cached()) return !m_seen->empty() || (m_changes && !m_changes->empty());
+  if (cached()) {
+    if (m_changes)
+      for (auto& [name, section] : *m_changes)
+        if (section) return true;
+    for (auto& [name, section] : *m_seen)
+      if (!m_changes || m_changes->find(name) == m_changes->end()) return true;
+    return false;
+  }
   auto st = m_db->Prepare("SELECT 1 FROM sections WHERE account_id = ? LIMIT 1");
   st.Bind(1, m_account);
   return st.Step();
@@ -39,7 +46,10 @@ bool PlayerStore::HasData() {
 std::optional<backend::Json> PlayerStore::Section(std::string_view name) {
   if (cached()) {
     if (m_changes)
-      if (auto it = m_changes->find(name); it != m_changes->end()) return *it->second;
+      if (auto it = m_changes->find(name); it != m_changes->end()) {
+        if (!it->second) return std::nullopt;  // deleted by this event
+        return *it->second;
+      }
     if (auto it = m_seen->find(name); it != m_seen->end()) return *it->second;
     return std::nullopt;
   }
@@ -57,6 +67,16 @@ void PlayerStore::SetSection(std::string_view name, const backend::Json& section
       " ON CONFLICT (account_id, name) DO UPDATE SET body = excluded.body");
   st.Bind(1, m_account).Bind(2, name).Bind(3, backend::SafeDump(section)).Run();
   if (m_changes) (*m_changes)[std::string(name)] = std::make_shared<const backend::Json>(section);
+}
+
+void PlayerStore::Clear() {
+  if (cached() && !m_changes) throw DatabaseError("a read-only request tried to delete the player's sections");
+  auto st = m_db->Prepare("DELETE FROM sections WHERE account_id = ?");
+  st.Bind(1, m_account).Run();
+  if (!m_changes) return;
+  if (m_seen)
+    for (auto& [name, section] : *m_seen) (*m_changes)[name] = nullptr;
+  for (auto& [name, section] : *m_changes) section = nullptr;
 }
 
 }  // namespace server

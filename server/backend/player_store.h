@@ -6,6 +6,7 @@
 // event's savepoint, and to the event's own list of changes, which joins the group's sections
 // only if the event is kept. A store made on a database alone reads and writes SQLite directly,
 // for tools and tests; one made without a database is read-only and refuses every write.
+// In the list of changes a deleted section is an empty pointer, so the group's sections drop it.
 
 #include <cstdint>
 #include <optional>
@@ -32,6 +33,8 @@ class PlayerStore {
   // The section, or nothing when the player has none of that name.
   std::optional<backend::Json> Section(std::string_view name);
   void SetSection(std::string_view name, const backend::Json& section);
+  // Deletes every section: the player has no document afterwards (HasData is false).
+  void Clear();
 
   std::int64_t account() const { return m_account; }
 

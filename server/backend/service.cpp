@@ -163,6 +163,10 @@ std::shared_ptr<BackendService> BackendService::Open(ServiceOptions options, std
     if (const char* key = std::getenv("ZUNT_AD_NOTICE_KEY")) options.adNoticeKey = key;
   if (options.relayTicketKey.empty())
     if (const char* key = std::getenv("ZUNT_RELAY_TICKET_KEY")) options.relayTicketKey = key;
+  if (const char* development = std::getenv("ZUNT_DEVELOPMENT"); development && std::string_view(development) == "1")
+    options.developmentCredits = true;
+  if (options.developmentCredits)
+    log(engine::LogLevel::Warning, "Backend service: development setting on: the debug panel's credits are paid");
   if (options.relayTicketKey.empty()) {
     try {
       options.relayTicketKey = backend::RandomToken(32);
@@ -234,6 +238,7 @@ std::shared_ptr<BackendService> BackendService::Open(ServiceOptions options, std
   RegisterSearchPlayerHandler(service->m_handlers);
   RegisterBattleHandlers(service->m_handlers);
   RegisterSpecialEventHandlers(service->m_handlers);
+  RegisterAccountHandlers(service->m_handlers);
   return service;
 }
 
@@ -571,13 +576,14 @@ Json BackendService::HandleEvent(const Json& request, const Caller& caller, bool
     PlayerStore player = w.Player(accountId);
     Ledger ledger(db);
     EventContext ctx{db, m_content, ledger, player, accountId, session->userId, attrs, requestId, Now()};
+    ctx.developmentCredits = m_options.developmentCredits;
     ctx.playerOf = [&w](std::int64_t other) { return w.Player(other); };
     const EventResult result = (*handler)(ctx);
     Json answer;
     if (result.ok) {
       answer = Ok();
       answer["scriptData"] = std::move(ctx.scriptData);
-      if (!requestId.empty()) {
+      if (!requestId.empty() && !ctx.replyHoldsSecret) {
         auto st = db.Prepare("INSERT INTO applied_requests (account_id, request_id, answer, created) VALUES (?, ?, ?, ?)");
         st.Bind(1, accountId)
             .Bind(2, requestId)

@@ -74,6 +74,10 @@ struct ServiceOptions {
   // finished view ("finishedView"), limited per account. On for local play only: anywhere else
   // a player could claim views that no network saw.
   bool adStandIn = false;
+  // Development only: the service then owes the debug panel's credits of exactly 5000 gold,
+  // diamonds or hero experience, as often as it is pressed. Off by default; also on with
+  // $ZUNT_DEVELOPMENT set to "1". Anywhere players reach, it would hand out currency for free.
+  bool developmentCredits = false;
   // The key the relay tickets are signed with (relay_ticket.h); empty: $ZUNT_RELAY_TICKET_KEY,
   // and failing that a random key made at start, which serves a relay in the same process (the
   // tickets then end with the process, as the relay's connections do).

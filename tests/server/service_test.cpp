@@ -298,7 +298,7 @@ TEST_F(ServiceTest, TheRegistryServesExactlyTheSharedEventKeys) {
   const auto& keys = backend::events::kAllKeys;
   for (const std::string& registered : service_->handlers().RegisteredKeys())
     EXPECT_NE(std::find(keys.begin(), keys.end(), registered), keys.end()) << registered << " is not a shared key";
-  EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 32u) << "32 distinct keys";
+  EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 33u) << "33 distinct keys";
   int unbuilt = 0;
   for (std::string_view key : keys) {
     EXPECT_TRUE(server::HandlerRegistry::IsKnown(key)) << key;

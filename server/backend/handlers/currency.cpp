@@ -5,7 +5,8 @@
 // (a battle video's row only against a finished view after the result). Failing that, a credit
 // of a battle's size at the player's level bonus is refused as "not yet": the result it belongs
 // to may still be on its way (the non-master's credit can reach the service before the master's
-// report), and the client sends it again for a while. Anything else is refused.
+// report), and the client sends it again for a while. Anything else is refused, except, on a
+// service started with its development setting, the debug panel's credit of 5000.
 
 #include <limits>
 
@@ -23,6 +24,8 @@ namespace events = backend::events;
 namespace attribute = backend::events::attribute;
 
 constexpr std::int64_t kMaxBalance = std::numeric_limits<std::int32_t>::max();
+// What each of the debug panel's buttons credits (gold, diamonds or hero experience).
+constexpr std::int64_t kDebugPanelCredit = 5000;
 
 // Whether the credit is what some battle pays at the player's bonus (a result's gold or its video).
 bool IsBattleSized(const Content& content, const CurrencyAmount& credit, int bonus) {
@@ -38,6 +41,7 @@ EventResult PayCredit(EventContext& ctx, const CurrencyAmount& credit, const Jso
   if (ctx.ledger.ConsumeAgainstNotice(ctx.accountId, credit.currency, credit.amount, kVideoViewGrant, ctx.requestId,
                                       ctx.now))
     return Accept();
+  if (ctx.developmentCredits && credit.amount == kDebugPanelCredit) return Accept();
   const std::string what = std::to_string(credit.amount) + " " + credit.currency;
   if (!IsBattleSized(ctx.content, credit, PlayerBonus(ctx.content, balance)))
     return Refuse("no grant of " + what + " is owed to the player");
