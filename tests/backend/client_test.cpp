@@ -542,6 +542,16 @@ TEST_F(ClientTest, ARecoveryCodeIsIssuedOnRequestAndNoSecretIsInAReplysText) {
   EXPECT_EQ(Login(secret).userId, owner.userId);
 }
 
+TEST_F(ClientTest, TheRecoveryIdEventAnswersAnIdThatIsNotInTheReplysText) {
+  Connect();
+  Login();
+  Reply issued = Event(EventRequest(backend::events::kRequestRecoveryId));
+  ASSERT_FALSE(issued.hasErrors) << issued.text;
+  const std::string id = issued.scriptData.GetText("recoveryId").value_or("");
+  EXPECT_TRUE(id.starts_with("ZR")) << id;
+  EXPECT_EQ(issued.text.find(id.substr(2)), std::string::npos) << issued.text;
+}
+
 TEST_F(ClientTest, AResetEndsTheSessionAtTheService) {
   Connect();
   Login();

@@ -69,7 +69,8 @@ class Fuzz : public ServiceTest {
 
 TEST_F(Fuzz, SeededRequestsAreAnsweredWellFormedAndLeaveTheBooksSound) {
   RequestFuzzer fuzz(kSeed);
-  const std::set<std::string> codes = {"malformed", "refused", "unauthenticated", "notAvailable", "slowDown"};
+  // "notYet": a first-play reward asked for again by a player the fuzz reset and made anew.
+  const std::set<std::string> codes = {"malformed", "refused", "unauthenticated", "notAvailable", "slowDown", "notYet"};
   std::vector<std::string> sessions = Sessions();
   int accepted = 0;
   for (int i = 0; i < kRequests; ++i) {
@@ -90,6 +91,9 @@ TEST_F(Fuzz, SeededRequestsAreAnsweredWellFormedAndLeaveTheBooksSound) {
   EXPECT_GT(accepted, kRequests / 20) << "the fuzz reaches past the checks at the door";
   ExpectNoBalanceBelowZero(DatabasePath());
   sessions = Sessions();
+  // A player the fuzz reset has no document until its device makes the new player, as it does at
+  // its next login; one that was never reset is answered its document unchanged.
+  for (const Login& p : players_) EXPECT_TRUE(Event(p, "NEW_PLAYER_CREATE", {{"deviceId", "device-1"}})["ok"].get<bool>());
   for (const Login& p : players_) EXPECT_TRUE(Event(p, "REQUEST_PLAYER_DATA", {{"adress", "all"}})["ok"].get<bool>());
 }
 
