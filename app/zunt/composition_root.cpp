@@ -14,6 +14,7 @@
 #include "foundation/foundation_hooks.h"
 #include "foundation/popups/modals.h"
 #include "foundation/popups/popup_templates.h"
+#include "foundation/services/audio/sound_clips.h"
 #include "foundation/services/analytics/analytics_controller.h"
 #include "foundation/services/games/game_service_ids.h"
 #include "foundation/services/service_popups.h"
@@ -168,6 +169,7 @@ void CompositionRoot::WireFoundation() {
   LoadShippedLocalization();
   Game::Localization::ApplySavedLanguage();
   RegisterPopupTemplates();
+  sound_clips::RegisterSoundManagerTemplate();
   Modals::InstallServiceHooks();
   GameServiceIds::Get().Load(ContentFolder() + "/games_service.json");
 

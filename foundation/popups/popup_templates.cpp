@@ -5,6 +5,7 @@
 #include "foundation/popups/modals.h"
 #include "foundation/popups/popup_modal.h"
 #include "foundation/popups/popup_tooltip.h"
+#include "foundation/services/audio/sound_clips.h"
 #include "platform/engine/world.h"
 #include "platform/services/audio.h"
 #include "platform/ui/button.h"
@@ -81,8 +82,8 @@ void Frame(GameObject& root) {
 PopupModal& Dialog(GameObject& root, int boxWidth = 640, int boxHeight = 380) {
   Frame(root);
   auto& modal = root.AddComponent<PopupModal>();
-  modal.confirmSound = services::MakeClip("popup_confirm", 1.0f);
-  modal.clickSound = services::MakeClip("popup_click", 0.2f);
+  modal.confirmSound = sound_clips::Confirm();
+  modal.clickSound = sound_clips::Click();
   AddSprite(root, "Box", 0, 0, boxWidth, boxHeight, kBox, "box");
   auto& body = AddLabel(root, "Body", 0, 50, boxWidth - 80, 180, kText, 28);
   body.overflowMethod = ui::Label::Overflow::ShrinkContent;

@@ -17,7 +17,12 @@ AudioState& State() { return engine::WorldStatic<AudioState>::Get(); }
 }  // namespace
 
 AudioClipRef MakeClip(std::string name, float length) {
-  return std::make_shared<const AudioClip>(AudioClip{std::move(name), length});
+  return std::make_shared<const AudioClip>(AudioClip{std::move(name), length, {}, 0});
+}
+
+AudioClipRef MakeSampledClip(std::string name, std::vector<float> samples, int sampleRate) {
+  const float length = sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.f;
+  return std::make_shared<const AudioClip>(AudioClip{std::move(name), length, std::move(samples), sampleRate});
 }
 
 std::vector<AudioEvent> AudioRecorder::Of(AudioEventKind kind, const std::string& source) const {
@@ -59,6 +64,7 @@ AudioEvent AudioSource::MakeEvent(AudioEventKind kind, const AudioClipRef& event
   e.volume = volume;
   e.loop = loop;
   e.position = m_time;
+  e.clipData = eventClip;
   return e;
 }
 

@@ -20,9 +20,15 @@ namespace services {
 struct AudioClip {
   std::string name;
   float length = 0;  // seconds; 0: unknown, a clip that never ends by itself
+  // Mono samples from -1 to 1 at `sampleRate`; empty for a clip that only has a name, which an
+  // output may still make heard its own way.
+  std::vector<float> samples;
+  int sampleRate = 0;
 };
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 AudioClipRef MakeClip(std::string name, float length = 0);
+// A clip of sampled sound; its length is that of the samples.
+AudioClipRef MakeSampledClip(std::string name, std::vector<float> samples, int sampleRate);
 
 enum class AudioEventKind {
   Play,     // the source starts its clip from the beginning
@@ -40,6 +46,7 @@ struct AudioEvent {
   float volume = 0;            // the effective volume: the source's, times the one-shot's scale
   bool loop = false;
   float position = 0;          // seconds into the clip when the event happened
+  AudioClipRef clipData;       // the clip itself, for an output that plays its samples
 
   bool audible() const { return volume > 0 && !clip.empty(); }
 };

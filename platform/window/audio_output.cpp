@@ -20,6 +20,17 @@ float ToneMixer::ToneFrequency(std::string_view clip) {
   return 330.f + static_cast<float>(h % 661u);
 }
 
+namespace {
+services::AudioClipRef Sampled(const services::AudioEvent& e) {
+  return e.clipData && !e.clipData->samples.empty() && e.clipData->sampleRate > 0 ? e.clipData : nullptr;
+}
+
+// Seconds a voice sounds for: its samples' length, or the tone's.
+double Duration(const ToneMixer::Voice& v) {
+  return v.sampled ? static_cast<double>(v.sampled->samples.size()) / v.sampled->sampleRate : ToneMixer::kToneSeconds;
+}
+}  // namespace
+
 void ToneMixer::Submit(const services::AudioEvent& e) {
   std::lock_guard lock(m_mutex);
   auto isMain = [&](const Voice& v) { return v.sourceId == e.sourceId && !v.oneShot; };
@@ -27,7 +38,7 @@ void ToneMixer::Submit(const services::AudioEvent& e) {
     case AudioEventKind::Play: {
       std::erase_if(m_voices, isMain);
       if (e.clip.empty()) break;
-      m_voices.push_back({e.sourceId, e.source, e.clip, e.volume, e.loop, false, 0});
+      m_voices.push_back({e.sourceId, e.source, e.clip, e.volume, e.loop, false, 0, Sampled(e)});
       break;
     }
     case AudioEventKind::Stop:
@@ -41,7 +52,7 @@ void ToneMixer::Submit(const services::AudioEvent& e) {
                                    [&](const Voice& v) { return v.sourceId == e.sourceId && v.oneShot; });
         m_voices.erase(oldest);
       }
-      m_voices.push_back({e.sourceId, e.source, e.clip, e.volume, false, true, 0});
+      m_voices.push_back({e.sourceId, e.source, e.clip, e.volume, false, true, 0, Sampled(e)});
       break;
     }
     case AudioEventKind::Volume:
@@ -55,7 +66,20 @@ void ToneMixer::Mix(float* out, int frames) {
   std::lock_guard lock(m_mutex);
   const double dt = 1.0 / m_rate;
   for (auto& v : m_voices) {
-    // Looping clips are music: kept, silent.
+    if (v.sampled) {
+      const auto& samples = v.sampled->samples;
+      const double rate = v.sampled->sampleRate, duration = Duration(v);
+      for (int i = 0; i < frames; ++i, v.played += dt) {
+        if (v.played >= duration) {
+          if (!v.loop) break;
+          v.played -= duration;
+        }
+        const auto at = std::min(samples.size() - 1, static_cast<std::size_t>(v.played * rate));
+        out[i] += v.volume * samples[at];
+      }
+      continue;
+    }
+    // Looping clips without samples are music: kept, silent.
     if (v.loop || v.played >= kToneSeconds) continue;
     const double w = 2 * std::numbers::pi * ToneFrequency(v.clip);
     for (int i = 0; i < frames && v.played < kToneSeconds; ++i, v.played += dt) {
@@ -65,7 +89,7 @@ void ToneMixer::Mix(float* out, int frames) {
   }
   // A one-shot is over once its tone is; a played-out effect keeps its voice until the source
   // says it ended or stopped, as the source still counts it as playing.
-  std::erase_if(m_voices, [](const Voice& v) { return v.oneShot && v.played >= kToneSeconds; });
+  std::erase_if(m_voices, [](const Voice& v) { return v.oneShot && v.played >= Duration(v); });
 }
 
 std::vector<ToneMixer::Voice> ToneMixer::voices() const {

@@ -1,7 +1,7 @@
 #pragma once
-// The audio layer's output through SDL. Clips carry no sample data, so each sound effect is
-// heard as a short tone whose pitch comes from the clip's name (different sounds stay tellable
-// apart) and music, which loops, is kept silent. Every voice is still kept track of exactly as
+// The audio layer's output through SDL. A clip with samples is played as they are, music
+// looping; a clip with a name only is heard, as a sound effect, as a short tone whose pitch comes
+// from the name (different sounds stay tellable apart), and kept silent as music. Every voice is still kept track of exactly as
 // a real mixer would: what plays on which source, looping or not, at which volume. Without an
 // audio device the game is silent and nothing else changes.
 
@@ -25,7 +25,8 @@ class ToneMixer {
     float volume = 0;
     bool loop = false;
     bool oneShot = false;
-    double played = 0;  // seconds of tone produced
+    double played = 0;  // seconds produced
+    services::AudioClipRef sampled;  // null: a tone
   };
 
   static constexpr double kToneSeconds = 0.12;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/services/audio/sound_clips.h"
 #include "foundation/services/service_popups.h"
 #include "foundation/ui_utils/button_show_tooltip.h"
 #include "platform/services/games_service.h"
@@ -62,7 +63,7 @@ TEST_F(ModalsTest, ASecondWarningReusesTheObjectWithTheNewTextsAndCallback) {
   EXPECT_EQ(ran, std::vector<std::string>{"second"});
   EXPECT_FALSE(Shown(first));
   EXPECT_FALSE(M().isPopupOpen);
-  EXPECT_EQ(LastOneShot(), std::make_pair(std::string("popup_click"), 1.f));
+  EXPECT_EQ(LastOneShot(), std::make_pair(sound_clips::Click()->name, 1.f));
 }
 
 TEST_F(ModalsTest, ADialogThatBlocksClosingStaysOpenButStillRunsItsCallback) {
@@ -73,7 +74,7 @@ TEST_F(ModalsTest, ADialogThatBlocksClosingStaysOpenButStillRunsItsCallback) {
 
   ASSERT_TRUE(Click(popup, "PositiveButton"));
   EXPECT_EQ(ran, 1);
-  EXPECT_EQ(LastOneShot(), std::make_pair(std::string("popup_click"), 1.f));
+  EXPECT_EQ(LastOneShot(), std::make_pair(sound_clips::Click()->name, 1.f));
   EXPECT_TRUE(Shown(popup));
 
   engine::InputFeed::TapKey(engine::KeyCode::Escape);
@@ -121,7 +122,7 @@ TEST_F(ModalsTest, PaymentChecksTheBalanceOfItsCurrencyOnly) {
     EXPECT_EQ(paid, c.confirms ? 1 : 0);
     GameObject* noMoney = M()._noMoneyPopup.Get();
     if (c.confirms) {
-      EXPECT_EQ(LastOneShot(), std::make_pair(std::string("popup_confirm"), 2.f));
+      EXPECT_EQ(LastOneShot(), std::make_pair(sound_clips::Confirm()->name, 2.f));
       EXPECT_FALSE(Shown(noMoney));
     } else {
       ASSERT_TRUE(Shown(noMoney));

@@ -32,6 +32,29 @@ float Peak(ToneMixer& mixer, int frames) {
   return peak;
 }
 
+TEST(ToneMixer, AClipWithSamplesIsPlayedAsSampledAndMusicWithSamplesLoops) {
+  ToneMixer mixer(1000);
+  // Ten samples at 1000 Hz: a hundredth of a second, played at the mixer's own rate.
+  const auto clip = services::MakeSampledClip("blip", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f, -0.5f, -0.5f, -0.5f, -0.5f}, 1000);
+  AudioEvent effect = Event(AudioEventKind::OneShot, 1, "blip", 0.5f);
+  effect.clipData = clip;
+  mixer.Submit(effect);
+  std::vector<float> out(12, 0.f);
+  mixer.Mix(out.data(), 12);
+  EXPECT_FLOAT_EQ(out[0], 0.25f);
+  EXPECT_FLOAT_EQ(out[9], -0.25f);
+  EXPECT_FLOAT_EQ(out[11], 0.f) << "the effect ends with its samples";
+  EXPECT_TRUE(mixer.voices().empty());
+
+  AudioEvent music = Event(AudioEventKind::Play, 2, "blip", 1.f, true);
+  music.clipData = clip;
+  mixer.Submit(music);
+  std::vector<float> looped(25, 0.f);
+  mixer.Mix(looped.data(), 25);
+  EXPECT_FLOAT_EQ(looped[22], 0.5f) << "heard again from its start";
+  EXPECT_EQ(mixer.voices().size(), 1u);
+}
+
 TEST(ToneMixer, AnEffectIsAShortToneThatEnds) {
   ToneMixer mixer(48000);
   mixer.Submit(Event(AudioEventKind::OneShot, 1, "Click"));
