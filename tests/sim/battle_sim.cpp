@@ -17,6 +17,7 @@
 #include "battle/equipment/equipment.h"
 #include "data/local_game_data.h"
 #include "match/ai/opponent_templates.h"
+#include "match/autoplay/auto_player.h"
 #include "match/matchmaking/simple_match_maker.h"
 #include "match/table/table_controller.h"
 #include "startup/scene_loader.h"
@@ -240,6 +241,9 @@ class Simulation {
       s = testsupport::TestSettings(m_clients[i].dir.path(), i == 0 ? "a" : "b");
       s.seed = plan.worldSeed[i];
       s.deviceUniqueIdentifier = plan.device[i];
+      // The engine's own books are checked after every frame in every other test; here that check
+      // would take most of a run's time, and a run's many frames repeat the same few scenes.
+      s.checkInvariants = false;
     }
   }
   ~Simulation() {
@@ -351,7 +355,8 @@ class Simulation {
     relaySettings.core.verifyIdentity = [s = service.get()](const std::string& user, const std::string& ticket) {
       return s->VerifyRelayTicket(user, ticket);
     };
-    relaySettings.core.onTwoPlayers = [s = service.get()](const std::string& first, const std::string& second) {
+    relaySettings.core.onTwoPlayers = [this, s = service.get()](const std::string& first, const std::string& second) {
+      m_met = true;
       s->RecordRoom(first, second);
     };
     m_relay = std::make_unique<realtime::InProcessRelay>(relaySettings);
@@ -376,6 +381,10 @@ class Simulation {
         });
     }
 
+    // Two searches that start together may both end in a room of their own, each waiting for the
+    // computer; the second player sets out once the first one waits in its room, so they meet.
+    if (m_plan.scenario == Scenario::Ranked) HoldSecondPlayer(true);
+
     // Ten minutes of game time reach the arena, hold the search, the longest match and the panel.
     const int maxFrames = static_cast<int>(600 / kDt);
     double settleUntil = -1;
@@ -383,8 +392,11 @@ class Simulation {
       for (int i = 0; i < Players(); ++i) m_clients[i].world->Step(kDt);
       m_serviceElapsed += kDt;
       const double now = m_clients[0].Now();
-      Observe(now);
-      Strike(now);
+      // A tenth of a second is fine enough for the phases and the heroes' last states.
+      if (f % 6 == 0) {
+        Observe(now);
+        Strike(now);
+      }
       if (settleUntil < 0 && Finished()) settleUntil = now + MaxDelay() + 1;
       // Whatever is still on its way arrives before the checks.
       if (settleUntil >= 0) settleUntil = std::max(settleUntil, m_lastSend + MaxDelay() + kDt);
@@ -427,7 +439,19 @@ class Simulation {
     return true;
   }
 
+  void HoldSecondPlayer(bool hold) {
+    m_clients[1].In([hold] {
+      if (auto* player = engine::Object::FindObjectOfType<AutoPlayer>()) player->SetEnabled(!hold);
+    });
+    m_holding = hold;
+  }
+
   void Observe(double now) {
+    if (m_holding && m_clients[0].In([] {
+          auto* arena = SimpleMatchMaker::Find();
+          return arena && arena->waitingInRoom;
+        }))
+      HoldSecondPlayer(false);
     for (int i = 0; i < Players(); ++i) {
       MatchFSM* fsm = Fsm(i);
       if (fsm && fsm->state() == FSMState::Prematch && m_preMatchAt < 0) m_preMatchAt = now;
@@ -435,6 +459,16 @@ class Simulation {
       auto heroes = m_clients[i].In([] { return Heroes(); });
       if (!heroes.empty()) m_heroes[i] = std::move(heroes);
     }
+    // Both clients compared once each has ended its match and whatever was sent has had the
+    // largest delay to arrive. A timed item that runs out just then is removed by its owner
+    // first and by the other client one delay later: a state both reach within that window
+    // counts as agreement.
+    if (m_plan.scenario != Scenario::Ranked || m_endAt[0] < 0 || m_endAt[1] < 0 || m_agreed) return;
+    const double from = std::max({m_endAt[0], m_endAt[1], m_lastSend}) + MaxDelay() + kDt;
+    if (now < from) return;
+    if (now > from + 2 * MaxDelay() + 0.5) return;
+    if (m_heroes[0] == m_heroes[1]) m_agreed = true;
+    else if (m_firstDisagreement[0].empty()) m_firstDisagreement[0] = m_heroes[0], m_firstDisagreement[1] = m_heroes[1];
   }
 
   // The plan's one fault, at its moment.
@@ -496,6 +530,7 @@ class Simulation {
     // One outcome, mirrored.
     for (int i = 0; i < Players(); ++i)
       if (m_outcomeCount[i] != 1 && !Dropped(i)) return "client " + std::to_string(i) + " never ended its match";
+    if (ranked && !m_met) return "the two players never met in one room";
     if (ranked && (Dropped(0) || Dropped(1))) {
       const int gone = Dropped(0) ? 0 : 1;
       if (m_outcome[1 - gone] != "victory")
@@ -507,7 +542,11 @@ class Simulation {
       const bool mirrored = (a == "victory" && b == "defeat") || (a == "defeat" && b == "victory") || (a == "draw" && b == "draw");
       if (!mirrored) return "the outcomes do not mirror: " + a + " and " + b;
       // Every hero alike on both clients.
-      if (m_heroes[0] != m_heroes[1]) {
+      if (!m_agreed && !m_firstDisagreement[0].empty()) {
+        m_heroes[0] = m_firstDisagreement[0];
+        m_heroes[1] = m_firstDisagreement[1];
+      }
+      if (!m_agreed && m_heroes[0] != m_heroes[1]) {
         std::string diff;
         for (auto& [id, state] : m_heroes[0]) {
           auto it = m_heroes[1].find(id);
@@ -538,7 +577,8 @@ class Simulation {
         return "client " + std::to_string(i) + "'s account has " + std::to_string(after.results - m_before[i].results) +
                " new battle results";
       const Paid paid = ReadPaid(DatabasePath(), m_before[i].id, m_before[i].lastGrant);
-      if (paid.unpaid) return "client " + std::to_string(i) + "'s account is still owed " + std::to_string(paid.unpaid) + " grants";
+      // A dropped client never saw its panel: what it was owed stays owed for its next start.
+      if (paid.unpaid && !Dropped(i)) return "client " + std::to_string(i) + "'s account is still owed " + std::to_string(paid.unpaid) + " grants";
       // What the service owed: the ledger's grants paid, and the win-reward track's entries that
       // recorded victories claimed (a new player's level bonus is none).
       const auto owed = [&](const char* currency) {
@@ -562,7 +602,11 @@ class Simulation {
   std::string Report(const std::string& why) const {
     std::ostringstream out;
     out << "seed " << m_plan.seed << " (" << (m_plan.scenario == Scenario::Ranked ? "ranked" : "computer")
-        << ", fault " << FaultName(m_plan.fault) << ")";
+        << ", fault " << FaultName(m_plan.fault);
+    if (m_plan.fault != Fault::None && m_faultAt >= 0)
+      out << " on client " << m_target << " " << Ago(m_faultAt - m_preMatchAt) << " s after the pre-match for "
+          << Ago(m_plan.faultLength) << " s";
+    out << ")";
     if (!why.empty()) out << ": " << why;
     out << "\n";
     for (int i = 0; i < 2; ++i) {
@@ -581,6 +625,9 @@ class Simulation {
   Account m_before[2];
   std::vector<std::string> m_trace[2];
   std::map<int, std::string> m_heroes[2];
+  std::map<int, std::string> m_firstDisagreement[2];
+  bool m_agreed = false;
+  bool m_met = false, m_holding = false;
   std::string m_outcome[2];
   int m_outcomeCount[2] = {0, 0};
   int m_winnersReported = 0;
