@@ -375,9 +375,14 @@ class Simulation {
       if (!c.Install(options)) return "client " + std::to_string(i) + " did not install";
       if (m_plan.scenario == Scenario::Computer)
         c.In([&] {
-          engine::SceneManager::AddSceneExtension(SceneLoader::sceneGameplay, [opponent = m_plan.computerTemplate](engine::Scene&) {
-            engine::GameObject::Create("TrainingStart").AddComponent<TrainingStart>().opponent = opponent;
-          });
+          // Once: the arena that loads after the panel is the scripted player's to leave.
+          auto started = std::make_shared<bool>(false);
+          engine::SceneManager::AddSceneExtension(
+              SceneLoader::sceneGameplay, [opponent = m_plan.computerTemplate, started](engine::Scene&) {
+                if (*started) return;
+                *started = true;
+                engine::GameObject::Create("TrainingStart").AddComponent<TrainingStart>().opponent = opponent;
+              });
         });
     }
 
