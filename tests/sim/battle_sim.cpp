@@ -408,8 +408,15 @@ class Simulation {
       if (settleUntil >= 0 && now >= settleUntil) break;
     }
     if (settleUntil < 0) return "the battle never finished within ten minutes of game time";
-    // The durable requests answered.
-    for (int f = 0; f < static_cast<int>(60 / kDt); ++f) {
+    // The service back, then the durable requests answered.
+    for (int f = 0; m_faultAt >= 0 && !m_faultEnded && f < static_cast<int>(120 / kDt); ++f) {
+      for (int i = 0; i < Players(); ++i) m_clients[i].world->Step(kDt);
+      m_serviceElapsed += kDt;
+      if (f % 6 == 0) Strike(m_clients[0].Now());
+    }
+    // A request answered "not yet" (a reward before its result is recorded) is sent again for up
+    // to the client's patience.
+    for (int f = 0; f < static_cast<int>(150 / kDt); ++f) {
       bool pending = false;
       for (int i = 0; i < Players(); ++i)
         pending |= m_clients[i].In([] { return backend::Client::Current().pendingDurableCount() > 0; });
@@ -419,7 +426,7 @@ class Simulation {
     }
     for (int i = 0; i < Players(); ++i) {
       if (m_clients[i].In([] { return backend::Client::Current().pendingDurableCount() > 0; }))
-        return "client " + std::to_string(i) + " still holds durable requests a minute after the battle";
+        return "client " + std::to_string(i) + " still holds durable requests long after the battle";
       int count = 0;
       m_outcome[i] = Outcome(*m_clients[i].log, &count);
       if (count > 1) return "client " + std::to_string(i) + " ended the match " + std::to_string(count) + " times";

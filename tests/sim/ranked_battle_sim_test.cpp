@@ -11,5 +11,19 @@ TEST_P(RankedBattleSim, BothClientsEndTheBattleAlikeAndTheServiceRecordsItOnce) 
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RankedBattleSim, ::testing::ValuesIn(SeedBlocks()), BlockName);
 
+// Once broken: the arena's cancel destroyed the opponent's participant over the network after the
+// opponent had left, and logged that the relay no longer knew it.
+TEST(RankedBattleSeeds, Seed76TheOpponentsParticipantLeavesOnlyThisScene) {
+  const RunResult result = RunBattle(Plan(76, Scenario::Ranked));
+  EXPECT_TRUE(result.passed) << result.report;
+}
+
+// Not kept yet: a battle result sent while the service is unreachable is not sent again, so the
+// panel's gold is never owed and its request gives up, with a logged error.
+TEST(RankedBattleSeeds, DISABLED_Seed39AResultSentDuringAnOutageReachesTheServiceAfterIt) {
+  const RunResult result = RunBattle(Plan(39, Scenario::Ranked));
+  EXPECT_TRUE(result.passed) << result.report;
+}
+
 }  // namespace
 }  // namespace sim
