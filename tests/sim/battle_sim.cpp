@@ -261,6 +261,12 @@ class Simulation {
                    std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count(),
                    m_clients[0].world ? m_clients[0].Now() : 0.0);
     if (why.empty()) why = Check();
+    // Every client's log, for a run that is being looked into.
+    if (std::getenv("ZUNT_SIM_LOG"))
+      for (auto& c : m_clients)
+        if (c.log)
+          for (const auto& e : c.log->Entries())
+            std::fprintf(stderr, "client %d [%d] %s\n", c.index, static_cast<int>(e.level), e.text.c_str());
     RunResult result;
     result.passed = why.empty();
     result.broken = why;

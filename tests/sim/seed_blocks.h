@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ inline constexpr int kSeedsPerBlock = 4;
 struct SeedBlock {
   std::uint64_t first = 1;
   int count = kSeedsPerBlock;
+  friend void PrintTo(const SeedBlock& b, std::ostream* os) { *os << "seeds " << b.first << " to " << b.first + b.count - 1; }
 };
 
 inline std::vector<SeedBlock> SeedBlocks() {
