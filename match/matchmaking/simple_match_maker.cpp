@@ -195,9 +195,9 @@ void SimpleMatchMaker::Disconnect() {
   for (GuildPlayer* participant : engine::Object::FindObjectsOfType<GuildPlayer>()) {
     engine::GameObject& go = participant->gameObject();
     // Only this client's own participant goes over the network; the opponent's copy is its
-    // owner's to destroy there and only leaves this client's scene.
-    const auto* view = go.GetComponent<realtime::NetworkView>();
-    const bool mine = !view || view->isMine();
+    // owner's to destroy there and only leaves this client's scene. That holds after the
+    // opponent has left too, when the master is the copy's keeper but the relay has forgotten it.
+    const bool mine = participant->OwnedHere();
     if (!(mine && realtime::Network::inRoom() && realtime::Network::Destroy(&go))) engine::Object::Destroy(&go);
   }
   if (auto* fight = fightButton.Get()) Util::UIUtils::SetButtonChildrenStates(*fight, false, true);

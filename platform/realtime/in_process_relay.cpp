@@ -36,7 +36,8 @@ struct InProcessRelay::State {
     bool serverDropped = false;  // the relay no longer knows this peer
     bool closed = false;         // the client end has gone
     double lastUp = 0, lastDown = 0;
-    std::deque<ToClient> toClient;
+    std::deque<ToClient> toClient;  // while silent, held here until the link is restored
+    std::vector<wire::Bytes> heldUp;  // sent while silent, in order
   };
   struct Inbound {
     double due;
@@ -58,6 +59,7 @@ struct InProcessRelay::State {
   double processingTime = 0;  // the time at which the relay handles the current frame
   std::unique_ptr<RelayCore> core;
   bool advancing = false;
+  FrameFilter filter;
 
   explicit State(Settings s) : settings(s), random(s.seed) {
     core = std::make_unique<RelayCore>(
@@ -65,18 +67,25 @@ struct InProcessRelay::State {
         [this](PeerId peer, DisconnectCause cause) { drops.emplace_back(peer, cause); });
   }
 
-  double Delay(const LinkConditions& c) {
-    double d = c.latency;
+  double Delay(const LinkConditions& c, bool up) {
+    double d = up ? c.Up() : c.Down();
     if (c.jitter > 0) d += std::uniform_real_distribution<double>(0, c.jitter)(random);
     return d;
+  }
+
+  bool Passes(RelayFrame::Direction direction, engine::World* world, const wire::Bytes& bytes) {
+    if (!filter) return true;
+    const auto decoded = wire::Decode(bytes);
+    return filter(RelayFrame{direction, world, bytes, decoded.message ? &*decoded.message : nullptr});
   }
 
   void ToPeer(PeerId peer, const wire::Bytes& bytes) {
     auto it = links.find(peer);
     if (it == links.end() || it->second.serverDropped) return;
     Link& link = it->second;
-    if (link.silent || link.closed) return;
-    const double due = std::max(link.lastDown, processingTime + Delay(link.conditions));
+    if (link.closed) return;
+    if (!Passes(RelayFrame::Direction::ToClient, link.world, bytes)) return;
+    const double due = std::max(link.lastDown, processingTime + Delay(link.conditions, false));
     link.lastDown = due;
     link.toClient.push_back({due, {TransportEvent::Kind::Frame, bytes, DisconnectCause::None}});
   }
@@ -87,8 +96,12 @@ struct InProcessRelay::State {
     Link& link = it->second;
     link.serverDropped = true;
     core->Disconnected(peer);
-    if (!link.silent && !link.closed) {
-      const double due = std::max(link.lastDown, at + link.conditions.latency);
+    if (link.silent) {
+      // The silent stretch became a disconnect: what it held never arrives.
+      link.toClient.clear();
+      link.heldUp.clear();
+    } else if (!link.closed) {
+      const double due = std::max(link.lastDown, at + link.conditions.Down());
       link.lastDown = due;
       link.toClient.push_back({due, {TransportEvent::Kind::Disconnected, {}, cause}});
     }
@@ -142,7 +155,7 @@ struct InProcessRelay::State {
   }
 
   void Enqueue(Link& link, double now, bool close, wire::Bytes frame) {
-    const double due = std::max(link.lastUp, now + Delay(link.conditions));
+    const double due = std::max(link.lastUp, now + Delay(link.conditions, true));
     link.lastUp = due;
     Inbound in{due, ++sequence, link.id, close, std::move(frame)};
     auto pos = std::upper_bound(inbound.begin(), inbound.end(), in, [](const Inbound& a, const Inbound& b) {
@@ -180,14 +193,19 @@ class InProcessTransport final : public Transport {
     link.conditions = pw != s.perWorld.end() ? pw->second : s.defaults;
     s.processingTime = now;
     s.core->Connected(m_peer);
-    const double due = now + 2 * link.conditions.latency;  // the handshake's round trip
+    const double due = now + link.conditions.Up() + link.conditions.Down();  // the handshake's round trip
     link.lastDown = due;
     link.toClient.push_back({due, {TransportEvent::Kind::Connected, {}, DisconnectCause::None}});
   }
 
   void Send(wire::Bytes frame) override {
     auto* link = Link();
-    if (!link || link->silent || link->serverDropped) return;
+    if (!link || link->serverDropped) return;
+    if (!m_state->Passes(RelayFrame::Direction::ToRelay, m_world, frame)) return;
+    if (link->silent) {
+      link->heldUp.push_back(std::move(frame));
+      return;
+    }
     m_state->Enqueue(*link, NowOf(m_world), false, std::move(frame));
   }
 
@@ -205,6 +223,7 @@ class InProcessTransport final : public Transport {
       out.push_back({TransportEvent::Kind::Disconnected, {}, DisconnectCause::Timeout});
       return;
     }
+    if (link->silent) return;
     while (!link->toClient.empty() && link->toClient.front().due <= now) {
       out.push_back(std::move(link->toClient.front().event));
       link->toClient.pop_front();
@@ -272,10 +291,32 @@ void InProcessRelay::LoseConnection(engine::World& world) {
   if (auto* link = m_state->LinkOf(world); link && !link->silent) {
     link->silent = true;
     link->silentSince = NowOf(&world);
-    link->toClient.clear();
+    // Frames still on their way up are held with the later ones (inbound is in due order, and a
+    // link's frames never overtake each other, so this keeps the order they were sent in).
+    for (auto& in : m_state->inbound)
+      if (in.peer == link->id && !in.close) link->heldUp.push_back(std::move(in.frame));
     std::erase_if(m_state->inbound, [&](const State::Inbound& in) { return in.peer == link->id; });
   }
 }
+
+void InProcessRelay::RestoreConnection(engine::World& world) {
+  const double now = NowOf(&world);
+  m_state->Advance(now);  // a timeout that is due comes first
+  auto* link = m_state->LinkOf(world);
+  if (!link || !link->silent || link->serverDropped) return;
+  link->silent = false;
+  double due = now + link->conditions.Down();
+  for (auto& held : link->toClient) {
+    held.due = std::max(held.due, due);
+    due = held.due;
+  }
+  link->lastDown = std::max(link->lastDown, due);
+  auto up = std::move(link->heldUp);
+  link->heldUp.clear();
+  for (auto& frame : up) m_state->Enqueue(*link, now, false, std::move(frame));
+}
+
+void InProcessRelay::SetFrameFilter(FrameFilter filter) { m_state->filter = std::move(filter); }
 
 void InProcessRelay::Disconnect(engine::World& world) {
   const double now = NowOf(&world);

@@ -1,0 +1,30 @@
+// Ranked battles between two clients that search and meet, one seed a run.
+
+#include "tests/sim/seed_blocks.h"
+
+namespace sim {
+namespace {
+
+class RankedBattleSim : public ::testing::TestWithParam<SeedBlock> {};
+
+TEST_P(RankedBattleSim, BothClientsEndTheBattleAlikeAndTheServiceRecordsItOnce) { RunBlock(GetParam(), Scenario::Ranked); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RankedBattleSim, ::testing::ValuesIn(SeedBlocks()), BlockName);
+
+// Once broken: the arena's cancel destroyed the opponent's participant over the network after the
+// opponent had left, and logged that the relay no longer knew it.
+TEST(RankedBattleSeeds, Seed76TheOpponentsParticipantLeavesOnlyThisScene) {
+  const RunResult result = RunBattle(Plan(76, Scenario::Ranked));
+  EXPECT_TRUE(result.passed) << result.report;
+}
+
+// Not kept yet: the rewarded video's finished-view notice, sent while the service is unreachable,
+// is not sent again (it is no durable request), so the video's share of the panel's gold is never
+// owed and its request gives up after the client's patience, with a logged error.
+TEST(RankedBattleSeeds, DISABLED_Seed39AVideoWatchedDuringAnOutageIsPaidAfterIt) {
+  const RunResult result = RunBattle(Plan(39, Scenario::Ranked));
+  EXPECT_TRUE(result.passed) << result.report;
+}
+
+}  // namespace
+}  // namespace sim
