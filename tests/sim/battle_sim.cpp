@@ -197,6 +197,10 @@ class TrainingStart : public engine::Component {
 
  private:
   engine::Routine Run() {
+    // The scripted player waits until the opponent is there: a fight tap meanwhile would start a
+    // ranked search beside this room.
+    engine::Handle<AutoPlayer> player(engine::Object::FindObjectOfType<AutoPlayer>());
+    if (auto* p = player.Get()) p->SetEnabled(false);
     SimpleMatchMaker* arena = nullptr;
     while (true) {
       arena = SimpleMatchMaker::Find();
@@ -217,6 +221,7 @@ class TrainingStart : public engine::Component {
     arena->StartSinglePlayerMatch(opponent);
     // A training battle, not the special event's: its result goes to the service.
     if (auto* table = arena->tableController.Get()) table->SetIsEventMatch(false);
+    if (auto* p = player.Get()) p->SetEnabled(true);
   }
 };
 

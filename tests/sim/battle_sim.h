@@ -65,7 +65,8 @@ struct RunResult {
 
 RunResult RunBattle(const RunPlan& plan);
 
-// The seed that `ZUNT_SIM_SEED` names, if any.
+// The seed that `ZUNT_SIM_SEED` names, if any. For looking into a run, `ZUNT_SIM_TIMING` prints
+// its wall time and `ZUNT_SIM_LOG` both clients' logs, on standard error.
 std::optional<std::uint64_t> SeedFromEnvironment();
 
 }  // namespace sim
