@@ -118,7 +118,10 @@ TEST_F(AccountEvents, AResetLetsTheSameDeviceStartANewPlayerAndKeepsUsedReceipts
   EXPECT_EQ(created["scriptData"]["balance"]["diamond"], 50);
   EXPECT_EQ(created["scriptData"]["data"]["general"]["firstPlay"], true);
 
-  for (auto& a : Achievements(again)["scriptData"]["achievements"]) EXPECT_FALSE(a["earned"].get<bool>()) << a.dump();
+  const Json achievements = Achievements(again);  // held: the loop reads inside it
+  for (const auto& a : achievements["scriptData"]["achievements"]) {
+    EXPECT_FALSE(a["earned"].get<bool>()) << a.dump();
+  }
   EXPECT_FALSE(Event(again, "GIVE_CURRENCY", {{"gold", 40}}, "a2")["ok"].get<bool>()) << "what was owed went with the player";
   EXPECT_EQ(Buy(again, "order-r1")["error"]["code"], "refused") << "a used receipt stays used";
   EXPECT_EQ(Balance(again)["diamond"], 50);
