@@ -98,6 +98,24 @@ class ArenaTest : public ::testing::Test {
     }
   }
 
+  // In the client's world: its services, texts and popups, and a device signed in to the
+  // embedded backend.
+  static void SignIn(ArenaClient& c) {
+    c.log = std::make_unique<engine::LogCapture>();
+    engine::Service<Game::Backend::DataModels::DefinitionLookup>::Emplace();
+    engine::Service<ServicePopups>::Emplace();
+    engine::Service<GameServiceIds>::Emplace();
+    engine::Screen::SetSize(1280, 720);
+    LoadShippedLocalization();
+    RegisterPopupTemplates();
+    auto& backendClient = backend::Client::Current();
+    backendClient.SetTransport(std::make_shared<backend::EmbeddedTransport>(c.backend));
+    ASSERT_TRUE(c.world->StepUntil([&] { return backendClient.available(); }, 100));
+    bool signedIn = false;
+    backend::DeviceAuthenticationRequest().Send([&](const backend::Reply& r) { signedIn = !r.hasErrors; });
+    ASSERT_TRUE(c.world->StepUntil([&] { return signedIn; }, 100));
+  }
+
   ArenaClient& AddClient(const std::string& name, Player player = {},
                          engine::NetworkReachability reachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork) {
     auto client = std::make_unique<ArenaClient>();
@@ -109,19 +127,8 @@ class ArenaTest : public ::testing::Test {
     ArenaClient& c = *client;
     clients_.push_back(std::move(client));
     c([&] {
-      c.log = std::make_unique<engine::LogCapture>();
-      engine::Service<Game::Backend::DataModels::DefinitionLookup>::Emplace();
-      engine::Service<ServicePopups>::Emplace();
-      engine::Service<GameServiceIds>::Emplace();
-      engine::Screen::SetSize(1280, 720);
-      LoadShippedLocalization();
-      RegisterPopupTemplates();
-      auto& backendClient = backend::Client::Current();
-      backendClient.SetTransport(std::make_shared<backend::EmbeddedTransport>(c.backend));
-      ASSERT_TRUE(c.world->StepUntil([&] { return backendClient.available(); }, 100));
-      bool signedIn = false;
-      backend::DeviceAuthenticationRequest().Send([&](const backend::Reply& r) { signedIn = !r.hasErrors; });
-      ASSERT_TRUE(c.world->StepUntil([&] { return signedIn; }, 100));
+      SignIn(c);
+      if (::testing::Test::HasFatalFailure()) return;
       realtime::Network::UseInProcessRelay(relay_);
       FillModels(player);
       // The scenes the arena leads to, as empty stand-ins.

@@ -182,19 +182,8 @@ class HalloweenScene : public arenatest::ArenaTest {
     arenatest::ArenaClient& c = *client;
     clients_.push_back(std::move(client));
     c([&] {
-      c.log = std::make_unique<engine::LogCapture>();
-      engine::Service<Game::Backend::DataModels::DefinitionLookup>::Emplace();
-      engine::Service<ServicePopups>::Emplace();
-      engine::Service<GameServiceIds>::Emplace();
-      engine::Screen::SetSize(1280, 720);
-      LoadShippedLocalization();
-      RegisterPopupTemplates();
-      auto& backendClient = backend::Client::Current();
-      backendClient.SetTransport(std::make_shared<backend::EmbeddedTransport>(c.backend));
-      ASSERT_TRUE(c.world->StepUntil([&] { return backendClient.available(); }, 100));
-      bool signedIn = false;
-      backend::DeviceAuthenticationRequest().Send([&](const backend::Reply& r) { signedIn = !r.hasErrors; });
-      ASSERT_TRUE(c.world->StepUntil([&] { return signedIn; }, 100));
+      SignIn(c);
+      if (::testing::Test::HasFatalFailure()) return;
       FillModels({});
       for (const char* scene : {SceneLoader::sceneLoading, SceneLoader::sceneMainScreen})
         engine::SceneManager::RegisterScene(scene, [](engine::Scene&) {});
