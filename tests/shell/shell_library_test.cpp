@@ -1,0 +1,1 @@
+// The shell's tests follow this file in the list.
