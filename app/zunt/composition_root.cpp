@@ -137,17 +137,18 @@ void CompositionRoot::InstallRealtime() {
 void CompositionRoot::InstallAdNotices() {
   // The rewarded-video stand-ins tell the backend that a view finished through the game's own
   // backend client, on either transport; the service stands in for the ad network (the embedded
-  // one always, a zunt-server only when started so) and records the view. The stand-in tells
-  // the game the view finished only once the service has answered, so a reward asked for at
-  // once finds the view owed. The game holds no key to sign a network's notice with.
+  // one always, a zunt-server only when started so) and records the view. The game holds no key
+  // to sign a network's notice with. The client keeps the notice until the service has it, even
+  // through an outage or a restart, and sends the durable claim of the reward that follows only
+  // after it: the game may hear of the view at once, and the player does not wait for the
+  // service to watch a video.
   services::AdNotices::SetFinishedViewReporter([](const services::FinishedView& view, std::function<void()> acknowledged) {
     backend::Client::Current().ReportFinishedView(
-        view.network, view.placement, view.viewId, [view, acknowledged](const backend::Reply& reply) {
+        view.network, view.placement, view.viewId, [viewId = view.viewId](const backend::Reply& reply) {
           if (reply.hasErrors)
-            engine::Log::Warning("The backend did not record the finished view " + view.viewId + " (" +
-                                 reply.errorCode + ")");
-          acknowledged();
+            engine::Log::Warning("The backend did not record the finished view " + viewId + " (" + reply.errorCode + ")");
         });
+    acknowledged();
   });
 }
 
