@@ -409,7 +409,7 @@ struct Client::Core : std::enable_shared_from_this<Core> {
     ReplyCallback callback = std::move(it->callback);
     durables.erase(it);
     Journal({{"op", "ack"}, {"id", id}});
-    // What a notice held back may go now.
+    // A notice may have waited for this request, or the requests behind a notice for it.
     FlushDurables();
     if (sentEpoch != epoch) {
       engine::Log::Info("Backend: dropped a reply to " + key + " meant for a previous login");
