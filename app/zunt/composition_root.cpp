@@ -139,9 +139,10 @@ void CompositionRoot::InstallAdNotices() {
   // backend client, on either transport; the service stands in for the ad network (the embedded
   // one always, a zunt-server only when started so) and records the view. The game holds no key
   // to sign a network's notice with. The client keeps the notice until the service has it, even
-  // through an outage or a restart, and sends the durable claim of the reward that follows only
-  // after it: the game may hear of the view at once, and the player does not wait for the
-  // service to watch a video.
+  // through an outage or a restart, and sends the durable claims queued after it (a battle's
+  // video gold) only once it is answered; a plain claim (the event's doubling) follows it on the
+  // same ordered transport when the notice goes out at once. So the game hears of the view at
+  // once, and the player never waits for the service to finish watching a video.
   services::AdNotices::SetFinishedViewReporter([](const services::FinishedView& view, std::function<void()> acknowledged) {
     backend::Client::Current().ReportFinishedView(
         view.network, view.placement, view.viewId, [viewId = view.viewId](const backend::Reply& reply) {
