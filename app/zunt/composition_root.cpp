@@ -137,17 +137,19 @@ void CompositionRoot::InstallRealtime() {
 void CompositionRoot::InstallAdNotices() {
   // The rewarded-video stand-ins tell the backend that a view finished through the game's own
   // backend client, on either transport; the service stands in for the ad network (the embedded
-  // one always, a zunt-server only when started so) and records the view. The stand-in tells
-  // the game the view finished only once the service has answered, so a reward asked for at
-  // once finds the view owed. The game holds no key to sign a network's notice with.
+  // one always, a zunt-server only when started so) and records the view. The game holds no key
+  // to sign a network's notice with. The client keeps the notice until the service has it, even
+  // through an outage or a restart, and sends the durable claims queued after it (a battle's
+  // video gold) only once it is answered; a plain claim (the event's doubling) follows it on the
+  // same ordered transport when the notice goes out at once. So the game hears of the view at
+  // once, and the player never waits for the service to finish watching a video.
   services::AdNotices::SetFinishedViewReporter([](const services::FinishedView& view, std::function<void()> acknowledged) {
     backend::Client::Current().ReportFinishedView(
-        view.network, view.placement, view.viewId, [view, acknowledged](const backend::Reply& reply) {
+        view.network, view.placement, view.viewId, [viewId = view.viewId](const backend::Reply& reply) {
           if (reply.hasErrors)
-            engine::Log::Warning("The backend did not record the finished view " + view.viewId + " (" +
-                                 reply.errorCode + ")");
-          acknowledged();
+            engine::Log::Warning("The backend did not record the finished view " + viewId + " (" + reply.errorCode + ")");
         });
+    acknowledged();
   });
 }
 
