@@ -55,6 +55,8 @@ class Transform {
   Vector3 position() const;
   void SetPosition(Vector3 world);
   Vector3 lossyScale() const;
+  // position() and lossyScale() at once, for the cost of one of them.
+  void GetPositionAndScale(Vector3& position, Vector3& scale) const;
 
   GameObject& gameObject() const { return *m_owner; }
   Transform* parent() const;

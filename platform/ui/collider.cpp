@@ -10,8 +10,8 @@ namespace ui {
 Rect BoxCollider::worldRect() const {
   if (autoAdjust)
     if (auto* w = GetComponent<Widget>()) return w->worldRect();
-  const Vector3 pos = transform().position();
-  const Vector3 s = transform().lossyScale();
+  Vector3 pos, s;
+  transform().GetPositionAndScale(pos, s);
   const Vector3 a = pos + Scale(s, Vector3{center.x - size.x * 0.5f, center.y - size.y * 0.5f, 0});
   const Vector3 b = pos + Scale(s, Vector3{center.x + size.x * 0.5f, center.y + size.y * 0.5f, 0});
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};

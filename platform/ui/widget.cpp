@@ -45,8 +45,8 @@ std::array<Vector3, 4> Widget::localCorners() const {
 
 std::array<Vector3, 4> Widget::worldCorners() const {
   auto c = localCorners();
-  const Vector3 pos = transform().position();
-  const Vector3 s = transform().lossyScale();
+  Vector3 pos, s;
+  transform().GetPositionAndScale(pos, s);
   for (auto& v : c) v = pos + Scale(s, v);
   return c;
 }
@@ -107,8 +107,8 @@ void Widget::UpdateAnchors() {
   if (!isAnchored()) return;
   engine::Transform& t = transform();
   const engine::Transform* parent = t.parent();
-  const Vector3 parentPos = parent ? parent->position() : Vector3{};
-  const Vector3 parentScale = parent ? parent->lossyScale() : Vector3::One();
+  Vector3 parentPos{}, parentScale = Vector3::One();
+  if (parent) parent->GetPositionAndScale(parentPos, parentScale);
   auto toParent = [&](Vector3 w) {
     auto div = [](float a, float b) { return b == 0 ? 0.f : a / b; };
     const Vector3 d = w - parentPos;

@@ -212,6 +212,26 @@ TEST_F(ObjectsAndTemplates, WorldPositionComposesParents) {
   EXPECT_EQ(c.transform().localPosition, (engine::Vector3{12, 2, 0}));
 }
 
+TEST_F(ObjectsAndTemplates, WorldPositionAndScaleComposeEveryLevel) {
+  auto& g = GameObject::Create("g");
+  g.transform().localPosition = {10, 0, 0};
+  g.transform().localScale = {2, 2, 1};
+  auto& p = GameObject::Create("p", &g);
+  p.transform().localPosition = {1, 1, 0};
+  p.transform().localScale = {3, 1, 1};
+  auto& c = GameObject::Create("c", &p);
+  c.transform().localPosition = {1, 2, 0};
+  engine::Transform& t = c.transform();
+  EXPECT_EQ(t.position(), (engine::Vector3{18, 6, 0}));
+  EXPECT_EQ(t.lossyScale(), (engine::Vector3{6, 2, 1}));
+  engine::Vector3 position, scale;
+  t.GetPositionAndScale(position, scale);
+  EXPECT_EQ(position, t.position());
+  EXPECT_EQ(scale, t.lossyScale());
+  t.SetPosition({24, 10, 0});
+  EXPECT_EQ(t.localPosition, (engine::Vector3{2, 4, 0}));
+}
+
 TEST(Events, AHandlerMayRemoveItselfOrAnotherDuringARaise) {
   engine::Event<int> e;
   std::vector<std::string> seen;
