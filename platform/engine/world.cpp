@@ -311,6 +311,7 @@ void World::Internals::AttachComponent(GameObject& go, std::unique_ptr<Component
   Component* c = component.get();
   c->m_gameObject = &go;
   c->m_type = &type;
+  c->m_castKey = typeid(*c) == type.id ? type.index : 0;
   c->m_sequence = ++componentSequence;
   if (reserved) {
     c->m_index = reserved->first;

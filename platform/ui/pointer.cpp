@@ -104,7 +104,7 @@ GameObject* Camera::Raycast(Vector2 screen, Vector3* worldPoint) {
     }
     if (!hit || !InsideClipping(go, p)) return;
     for (auto& comp : go.components())
-      if (auto* f = dynamic_cast<RaycastFilter*>(comp.get()); f && comp->isActiveAndEnabled())
+      if (auto* f = engine::ComponentCast<RaycastFilter>(comp.get()); f && comp->isActiveAndEnabled())
         if (!f->IsRaycastLocationValid(screen, nullptr)) return;
     const Panel* panel = Panel::Find(go);
     std::tuple<int, int, int> key{panel ? panel->depth : 0, RaycastDepth(go), order};
@@ -131,7 +131,7 @@ void Camera::Notify(GameObject* target, const std::function<void(PointerHandler&
     engine::Component* c = h.Get();
     if (!c || c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
     if (!keep || !keep->activeInHierarchy()) return;
-    if (auto* handler = dynamic_cast<PointerHandler*>(c))
+    if (auto* handler = engine::ComponentCast<PointerHandler>(c))
       event(*handler);
     else if (!byName.empty() && c->GetType().methods.Has(byName))
       c->CallMethod(byName, values);
