@@ -3,9 +3,31 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/world.h"
 #include "platform/ui/widget.h"
 
 namespace ui {
+
+namespace {
+struct EnabledColliders {
+  std::vector<engine::Handle<BoxCollider>> list;
+};
+}  // namespace
+
+const std::vector<engine::Handle<BoxCollider>>& BoxCollider::enabledColliders() {
+  return engine::WorldStatic<EnabledColliders>::Get().list;
+}
+
+void BoxCollider::OnEnable() {
+  auto& list = world().Static<EnabledColliders>().list;
+  std::erase_if(list, [](const engine::Handle<BoxCollider>& h) { return !h; });
+  list.emplace_back(this);
+}
+
+void BoxCollider::OnDisable() {
+  std::erase_if(world().Static<EnabledColliders>().list,
+                [this](const engine::Handle<BoxCollider>& h) { return !h || h.Get() == this; });
+}
 
 Rect BoxCollider::worldRect() const {
   if (autoAdjust)
