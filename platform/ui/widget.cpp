@@ -118,14 +118,17 @@ long RoundHalfAway(float x) {
 }
 
 // The bottom-left and top-right world corners of an anchor's target, as TargetWorldCorners
-// gives them (corners 0 and 2), the two an anchor reads.
+// gives them (corners 0 and 2), the two an anchor reads. Most anchors point at the widget's own
+// parent, whose world position and scale the caller has already worked out: `known` is that
+// object, with `knownPos` and `knownScale`.
 struct Span {
   Vector3 lo, hi;
 };
-Span TargetSpan(const engine::GameObject& target) {
+Span TargetSpan(const engine::GameObject& target, const engine::GameObject* known, Vector3 knownPos,
+                Vector3 knownScale) {
   if (auto* w = target.GetComponent<Widget>()) {
-    Vector3 pos, s;
-    w->transform().GetPositionAndScale(pos, s);
+    Vector3 pos = knownPos, s = knownScale;
+    if (&target != known) w->transform().GetPositionAndScale(pos, s);
     const Vector2 po = w->pivotOffset();
     const float x0 = -po.x * w->width(), y0 = -po.y * w->height();
     const float x1 = x0 + w->width(), y1 = y0 + w->height();
@@ -163,7 +166,7 @@ void Widget::UpdateAnchors() {
   for (int i = 0; i < 4; ++i) {
     if (!targets[i]) continue;
     if (targets[i] != spanOf) {
-      const Span span = TargetSpan(*targets[i]);
+      const Span span = TargetSpan(*targets[i], parent ? &parent->gameObject() : nullptr, parentPos, parentScale);
       lo[0] = toParentX(span.lo.x), lo[1] = toParentY(span.lo.y);
       hi[0] = toParentX(span.hi.x), hi[1] = toParentY(span.hi.y);
       spanOf = targets[i];
