@@ -2,7 +2,8 @@
 // A world with the shell's popups on the real popup service, the shipped texts and card and hero
 // catalogue, the placeholder meta screens with their heading bar, and stand-ins for the Loading
 // scene and the main screen (a routed change stops in the Loading stand-in, with its target kept).
-// Analytics is running, so the reports can be read.
+// Analytics is running, so the reports can be read, and the real-time service is connected
+// (offline), as the Loading scene leaves it.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include "platform/backend/document.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/services.h"
+#include "platform/realtime/network.h"
 #include "platform/services/analytics_service.h"
 #include "platform/ui/ui.h"
 #include "shell/heading/heading_builder.h"
@@ -66,6 +68,11 @@ class ShellTest : public testsupport::WorldTest {
     for (const char* meta : startup::kMetaScreens) shell::AddHeadingToScreen(meta);
     SceneLoader::Instance();
     StartAnalytics();
+    // Connected as the Loading scene leaves the player, so no screen's connection watcher routes
+    // away (during the tutorial it would, from any scene).
+    realtime::Network::SetOfflineMode(true);
+    realtime::Network::ConnectUsingSettings("shell-test");
+    ASSERT_TRUE(world().StepUntil([] { return realtime::Network::connected(); }, 100));
   }
 
   // The live analytics service, as a build outside the test environment runs it.
@@ -95,7 +102,6 @@ class ShellTest : public testsupport::WorldTest {
     ASSERT_TRUE(LocalGameData::CurrencyData().FromBackendData("balance", *doc));
   }
 
-  // Blacksmith: a meta screen that stays up without a real-time connection.
   HeadingUI& OpenMetaScreen(const std::string& name = SceneLoader::sceneBlacksmith) {
     engine::SceneManager::LoadScene(name);
     Step(2);
