@@ -21,13 +21,14 @@ using backend::Json;
 
 class ProfileTest : public ShellTest {
  protected:
-  // The record sections as the service sends them. `ownedCards` are card ids 1, 2, … owned.
+  // The record sections as the service sends them.
   static void SetRecord(int favoriteCardId, int won, int lost, int stars = 40) {
     Json ranking = {{"totalStars", stars}, {"lastWin", false},         {"matchesWon", won},
                     {"matchesLost", lost}, {"playerBattles", won + lost}, {"favoriteCardId", favoriteCardId},
                     {"maxRankAmount", 0}};
     ASSERT_TRUE(LocalGameData::RankingData().FromBackendData("ranking", backend::Document(Json{{"ranking", ranking}})));
   }
+  // Card ids 1 to `ownedCards` owned, the first eight of them in the selected deck.
   static void SetOwnedCards(int ownedCards) {
     Json all = Json::array();
     Json deck = Json::array();
