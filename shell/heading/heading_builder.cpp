@@ -51,9 +51,13 @@ GameObject& BuildHeadingUI(GameObject& parent) {
   // Wide enough for any screen shape at 720 interface pixels high.
   AddSprite(bar, "Background", "heading_bar", 2560, 90, {}, kBackground);
 
-  heading.btnBack = AddButton(bar, "BackButton", "btn_back", 90, 70, {-580, 0, 0}, kFrame);
+  auto& back = AddButton(bar, "BackButton", "btn_back", 90, 70, {-580, 0, 0}, kFrame);
+  heading.btnBack = back;
+  AddLabel(back.gameObject(), "Label", 20, 84, {}, kText, "Back");
   BuildLevel(bar, heading);
-  heading.btnProfile = AddButton(bar, "ProfileButton", "btn_profile", 90, 70, {-160, 0, 0}, kFrame);
+  auto& profile = AddButton(bar, "ProfileButton", "btn_profile", 90, 70, {-160, 0, 0}, kFrame);
+  heading.btnProfile = profile;
+  AddLabel(profile.gameObject(), "Label", 20, 84, {}, kText, "Profile");
   BuildCounter(bar, "Gold", "Moeda", 130, heading.goldContainer, heading.gold);
   BuildCounter(bar, "Diamond", "Diamante", 350, heading.diamondContainer, heading.diamond);
 

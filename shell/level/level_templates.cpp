@@ -86,7 +86,7 @@ void BuildLevelUp(GameObject& root) {
   auto& panel = Child(root, "LevelUpPopup");
   feedback.levelUpPopup = panel;
   AddSprite(panel, "Box", "levelup_box", 560, 440, {}, kBox);
-  AddSprite(panel, "Burst", "levelup_burst", 220, 220, {0, 110, 0}, kArt);
+  AddSprite(panel, "Burst", "levelup_burst", 170, 170, {0, 90, 0}, kArt);
   AddLabel(panel, "Title", 40, 480, {0, 190, 0}, kText, "LevelUp");
   AddSprite(panel, "LevelIcon", "icone_exp", 110, 110, {0, 90, 0}, kText);
   feedback.levelLabel = AddLabel(panel, "LevelLabel", 44, 110, {0, 90, 0}, kButton);
