@@ -31,6 +31,9 @@
 #include "platform/realtime/network.h"
 #include "platform/services/ad_notice.h"
 #include "server/backend/service.h"
+#include "shell/heading/heading_builder.h"
+#include "shell/level/level_up_feedback.h"
+#include "shell/shell_templates.h"
 #include "startup/scene_loader.h"
 #include "startup/scenes.h"
 #include "startup/social_login.h"
@@ -198,6 +201,9 @@ void CompositionRoot::WireData() {
   match::RegisterBattle(ContentFolder());
   RegisterDefinitionTemplates(ContentFolder());
   CachedResources::InstallLookup();
+  shell::RegisterShellTemplates();
+  // A level rise of the currency model opens the level-up popup and reports the new level.
+  shell::ListenToLevelUps();
 
   auto& hooks = ConnectionHooks::Get();
   hooks.heroCount = [] { return static_cast<int>(CachedResources::GetCachedHeroes().size()); };
@@ -248,6 +254,8 @@ void CompositionRoot::RegisterSceneExtensions() {
     engine::SceneManager::AddSceneExtension(name, [](engine::Scene&) {
       engine::GameObject::Create("RealtimeConnection").AddComponent<RealtimeConnection>();
     });
+  // The placeholder meta screens get the shell's heading bar.
+  for (const char* name : startup::kMetaScreens) shell::AddHeadingToScreen(name);
 }
 
 void CompositionRoot::LogEmptyHooks() {
