@@ -51,7 +51,8 @@ void TutorialController::SetTutorialSteps(int steps) {
   // Without the game's table (a world the composition root did not wire) no part is known to
   // lack its script, so none is skipped either.
   const TutorialScripts* scripts = engine::Service<TutorialScripts>::Find();
-  if (!scripts) engine::Log::Error(std::string(TutorialScripts::kServiceName) + " is not in place: no part runs its script");
+  if (!scripts)
+    engine::Log::Error(std::string(TutorialScripts::kServiceName) + " is not in place: no part runs its script");
   bool scripted = false;
   engine::Handle<TutorialController> self(this);
   if (inRange && scripts) {
@@ -66,6 +67,10 @@ void TutorialController::SetTutorialSteps(int steps) {
   if (scripts && inRange && !scripted && part != kLastPart) {
     engine::Log::Info("Tutorial part " + std::to_string(part + 1) + " has no script: the tutorial goes on to its end");
     m_currentTutorialPart = kLastPart;
+    // Saved as any change of part is: the next start resumes at the end, and nothing that reads
+    // the progress (the tutorial's battle room, for one) takes the player for one still in the
+    // first parts.
+    LocalSaveData::TutorialData().SetTutorialPart(kLastPart);
     SetTutorialSteps(0);
   }
 }
@@ -92,7 +97,8 @@ void TutorialController::SetHandPosition(engine::Vector3 newPos, bool canAnimate
       engine::Log::Error("The tutorial's hand has no interface to show in");
       return;
     }
-    if (!handPanelTemplate) handPanelTemplate = engine::AssetRef<engine::GameObject>(engine::Resources::Load(kHandPanelTemplate));
+    if (!handPanelTemplate)
+      handPanelTemplate = engine::AssetRef<engine::GameObject>(engine::Resources::Load(kHandPanelTemplate));
     engine::GameObject* original = handPanelTemplate.Get();
     if (!original) return;  // the failed load is logged
     engine::GameObject& created = ui::Tools::AddChild(*root, *original);

@@ -6,8 +6,8 @@
 // ChangeTutorialPart(), which saves the new part as the player's progress.
 //
 // A part in range whose script is not in place yet ends the tutorial at once: the controller goes
-// on to the last part, whose closing dialog and closing event finish the first play, so a new
-// player is never held in a part that runs nothing.
+// on to the last part (and saves it), whose closing dialog and closing event finish the first
+// play, so a new player is never held in a part that runs nothing.
 
 #include <string>
 #include <vector>

@@ -167,6 +167,8 @@ TEST_F(NewPlayer, IsToldTheTutorialIsOverAndThenFightsTheComputerInTheArena) {
   ConfirmFarewell();
   ASSERT_TRUE(world().StepUntil([] { return !LocalGameData::GeneralData().FirstPlay(); }, 100));
   EXPECT_FALSE(FirstPlayStored());
+  Step(20);
+  EXPECT_FALSE(realtime::Network::inRoom()) << "no tutorial room is made again on the way back to the lobby";
 
   engine::GameObject* arenaButton = engine::GameObject::Find("GameplayButton");
   ASSERT_NE(arenaButton, nullptr);

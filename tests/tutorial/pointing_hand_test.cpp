@@ -46,8 +46,8 @@ TEST_F(PointingHand, PointsWithItsTipWhenTheWidgetSizeIsAddedAndRocksOnlyWhenAsk
   const auto* widget = Hand()->GetComponent<ui::Widget>();
   ASSERT_NE(widget, nullptr);
   Controller().SetHandPosition({10, 20, 0}, false, false, true);
-  EXPECT_EQ(Hand()->transform().localPosition,
-            engine::Vector3(10.f + static_cast<float>(widget->width()), 20.f - static_cast<float>(widget->height()), 0));
+  const engine::Vector3 tip(10.f + static_cast<float>(widget->width()), 20.f - static_cast<float>(widget->height()), 0);
+  EXPECT_EQ(Hand()->transform().localPosition, tip);
   EXPECT_FALSE(Hand()->GetComponent<ui::TweenRotation>()->enabled());
   // A world position lands there whatever the panel's own place.
   Controller().SetHandPosition({0.25f, -0.5f, 0}, true, true, false);

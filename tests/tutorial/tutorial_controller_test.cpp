@@ -75,7 +75,7 @@ TEST_F(UnscriptedPart, GoesOnToTheLastPartOnTheMainScreen) {
   EXPECT_EQ(NewEvents(), (std::vector<std::string>{"TUTORIAL_PART_4_STEP_1", "TUTORIAL_PART_11_STEP_1"}));
   EXPECT_EQ(Controller().CurrentTutorialPart(), TutorialController::kLastPart);
   EXPECT_EQ(Controller().TotalSteps(), 3);
-  EXPECT_EQ(LocalSaveData::TutorialData().TutorialPart(), 3) << "the progress is what the player reached";
+  EXPECT_EQ(StoredPart(), TutorialController::kLastPart) << "a restart resumes at the end";
 
   // Back on the main screen (through the Loading scene), whose start is the farewell's step.
   ASSERT_TRUE(ReachScene("Loading"));
