@@ -165,8 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The event result is refused (more than one event battle can score): the player is told.
 TEST_F(RefusedResults, ASpecialEventResultShowsTheSomethingWrongWarning) {
-  Start();
-  ASSERT_TRUE(ReachMainScreen());
+  StartPastTheTutorial();
   const int score = LocalGameData::SpecialEventData().Score();
   LocalGameData::SpecialEventData().SendEventResult(1'000'000, false);
   auto popup = [] {
