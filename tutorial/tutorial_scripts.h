@@ -2,8 +2,8 @@
 // The dispatcher's table: the script of each of the eleven tutorial parts, by part index. The
 // scripts call into every screen, so they sit above all of them and are put in here by the
 // composition root; the controller, which the screens themselves call, knows only this table.
-// A part whose script is not in place runs nothing when its steps change (its steps are still
-// counted and reported).
+// A part whose script is not in place runs nothing: its step is reported, and the controller
+// goes on to the last part, whose script closes the tutorial.
 
 #include <array>
 #include <functional>

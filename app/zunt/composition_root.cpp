@@ -39,6 +39,9 @@
 #include "startup/social_login.h"
 #include "startup/splash_behaviour.h"
 #include "startup/startup_hooks.h"
+#include "tutorial/scripts/tutorial_main_screen_handler.h"
+#include "tutorial/scripts/tutorial_part_scripts.h"
+#include "tutorial/tutorial_hand_panel.h"
 #include "tutorial/tutorial_scripts.h"
 
 namespace zunt {
@@ -235,8 +238,11 @@ void CompositionRoot::WireStartup() {
 }
 
 void CompositionRoot::WireTutorial() {
-  // The part scripts and the screens' tutorial handlers come with the tutorial's screens; until
-  // then the parts run no script and show in the list of empty hooks.
+  // Only the parts whose scripts are written fill their hooks; a part left empty ends the
+  // tutorial when reached, and shows in the list of empty hooks.
+  RegisterTutorialHandPanelTemplate();
+  RegisterTutorialManagerTemplate();
+  InstallTutorialPartScripts(TutorialScripts::Get());
 }
 
 void CompositionRoot::RegisterSceneExtensions() {
@@ -249,6 +255,8 @@ void CompositionRoot::RegisterSceneExtensions() {
     engine::SceneManager::AddSceneExtension(SceneLoader::sceneGameplay, [wait](engine::Scene&) {
       if (auto* arena = SimpleMatchMaker::Find()) arena->timeToFindOponent = wait;
     });
+  // The tutorial's hook on the main screen steps the running part each time the screen starts.
+  engine::SceneManager::AddSceneExtension(SceneLoader::sceneMainScreen, AddTutorialMainScreenHandler);
   // The real-time connection belongs to the match, above the start-up screens that need it up.
   for (const char* name : {SceneLoader::sceneLoading, SceneLoader::sceneMainScreen})
     engine::SceneManager::AddSceneExtension(name, [](engine::Scene&) {

@@ -8,6 +8,8 @@
 #include "battle/grid/target_manager.h"
 #include "battle/hand/deck_manager.h"
 #include "battle/heroes/hero_model.h"
+#include "foundation/popups/modals.h"
+#include "foundation/popups/popup_modal.h"
 #include "match/matchmaking/simple_match_maker.h"
 #include "match/results/victory_showdown.h"
 #include "platform/engine/input.h"
@@ -78,6 +80,13 @@ void AutoPlayer::Update() {
 void AutoPlayer::Move() {
   const std::string& scene = engine::SceneManager::GetActiveScene().name();
   if (scene == SceneLoader::sceneMainScreen) {
+    // A new player is first told that the tutorial is over; its dialog stands over the hub.
+    if (Modals* modals = Modals::Instance())
+      if (engine::GameObject* farewell = modals->_tutorialPopup.Get(); Usable(farewell))
+        if (auto* confirm = FirstButtonUnder(*farewell)) {
+          Tap(confirm->gameObject());
+          return;
+        }
     if (auto* arena = engine::GameObject::Find(std::string(SceneLoader::sceneGameplay) + "Button"); Usable(arena))
       Tap(*arena);
     return;

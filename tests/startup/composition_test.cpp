@@ -31,7 +31,7 @@ TEST_F(CompositionRoot, LeavesEmptyOnlyTheHooksOfThePartsNotBuiltYet) {
       // the tutorial's part scripts
       "TutorialScripts.part1", "TutorialScripts.part2", "TutorialScripts.part3", "TutorialScripts.part4",
       "TutorialScripts.part5", "TutorialScripts.part6", "TutorialScripts.part7", "TutorialScripts.part8",
-      "TutorialScripts.part9", "TutorialScripts.part10", "TutorialScripts.part11",
+      "TutorialScripts.part9", "TutorialScripts.part10",
       "EventPopupHooks.showCurrenciesFeedback"};  // the currency fly-out
   EXPECT_EQ(setup_->EmptyHooks(), expected);
   for (const auto& name : expected) EXPECT_TRUE(log.Has(engine::LogLevel::Info, "Hook left empty: " + name)) << name;
@@ -121,8 +121,10 @@ TEST_F(CardUpgradeReply, IsReportedWithTheCardsNameInTheFirstLanguageOnTheFullRo
 
   std::vector<std::string> names;
   for (const auto& e : AnalyticsService::events()) names.push_back(e.name);
-  // The road of a new player: the tutorial starts at its first step; then the upgrade.
-  EXPECT_EQ(names, (std::vector<std::string>{"TUTORIAL_PART_1_STEP_1", "IMPROVED_CARDS"}));
+  // The road of a new player: the tutorial starts at its first step and, the first part having
+  // no script yet, goes on to the last part's farewell on the main screen; then the upgrade.
+  EXPECT_EQ(names, (std::vector<std::string>{"TUTORIAL_PART_1_STEP_1", "TUTORIAL_PART_11_STEP_1",
+                                             "TUTORIAL_PART_11_STEP_2", "IMPROVED_CARDS"}));
   const auto& upgrade = AnalyticsService::events().back();
   EXPECT_EQ(upgrade.parameters, (std::map<std::string, std::string>{{"Card", "Battle Order"}}));
   EXPECT_EQ(upgrade.userId, LocalGameData::GeneralData().UserID());
@@ -163,8 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The event result is refused (more than one event battle can score): the player is told.
 TEST_F(RefusedResults, ASpecialEventResultShowsTheSomethingWrongWarning) {
-  Start();
-  ASSERT_TRUE(ReachMainScreen());
+  StartPastTheTutorial();
   const int score = LocalGameData::SpecialEventData().Score();
   LocalGameData::SpecialEventData().SendEventResult(1'000'000, false);
   auto popup = [] {

@@ -34,6 +34,10 @@ class BattleWindow : public GameWindowTest {
 TEST_F(BattleWindow, TheArenaButtonLeadsToTheBoardWhichDrawsItsSlotsMeterAndClockAndItsExitLeadsBack) {
   ASSERT_TRUE(FrameUntil([&] { return lines_.size() >= 4; })) << "the road reaches the main screen";
   ASSERT_EQ(Scene(), "MainScreen");
+  // A new player is first told that the tutorial is over; its button lets the hub through.
+  ASSERT_TRUE(FrameUntil([] { return engine::GameObject::Find("PositiveButton") != nullptr; }));
+  ClickOn("PositiveButton");
+  ASSERT_TRUE(FrameUntil([] { return engine::GameObject::Find("PositiveButton") == nullptr; }));
   Frame();
   const Image main = win_->Capture();
 

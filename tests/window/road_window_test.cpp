@@ -30,6 +30,10 @@ TEST_F(RoadWindowTest, TheRoadIsDrawnFromTheLoadingSceneToTheMainScreenWhereACli
   EXPECT_GT(main.CountDifferent(main.At(0, 0)), 1000) << "the main screen is not blank";
   EXPECT_GT(DifferingPixels(main, loading), 1000) << "and it is not the Loading picture";
 
+  // A new player is first told that the tutorial is over; its button lets the hub through.
+  ASSERT_TRUE(FrameUntil([] { return engine::GameObject::Find("PositiveButton") != nullptr; }));
+  ClickOn("PositiveButton");
+  ASSERT_TRUE(FrameUntil([] { return engine::GameObject::Find("PositiveButton") == nullptr; }));
   ClickOn("TavernButton");
   ASSERT_TRUE(FrameUntil([&] { return Scene() == "Tavern"; }, 600)) << "the click routes through the Loading scene";
 }
