@@ -31,6 +31,8 @@
 #include "platform/realtime/network.h"
 #include "platform/services/ad_notice.h"
 #include "server/backend/service.h"
+#include "shell/main_screen/main_screen_layout.h"
+#include "shell/main_screen/main_screen_view_controller.h"
 #include "startup/scene_loader.h"
 #include "startup/scenes.h"
 #include "startup/social_login.h"
@@ -211,6 +213,8 @@ void CompositionRoot::WireData() {
     if (auto* card = cards.at(static_cast<std::size_t>(i)).second.Get()) card->Refresh();
   };
   hooks.socialLogin = std::make_shared<startup::PlatformSocialLogin>();
+  // After a connection loss or an account recovery the player comes back to the title.
+  hooks.requestMainScreenIntro = [] { MainScreenViewController::SetCanShowIntro(true); };
   hooks.trackPlayerGender = [](const std::string& gender) { AnalyticsController::TrackPlayerGender(gender); };
 }
 
@@ -223,6 +227,8 @@ void CompositionRoot::WireStartup() {
     hooks.onMainScreen = [print] { print(startup::PlayerLine()); };
     engine::SceneManager::sceneLoaded().Add([print](engine::Scene& scene) { print("scene " + scene.name()); });
   }
+  // The hub first: the start-up keeps the builders already in place.
+  shell::RegisterMainScreen();
   startup::RegisterScenes();
 }
 

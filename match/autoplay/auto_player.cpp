@@ -8,12 +8,15 @@
 #include "battle/grid/target_manager.h"
 #include "battle/hand/deck_manager.h"
 #include "battle/heroes/hero_model.h"
+#include "foundation/popups/modals.h"
+#include "foundation/popups/popup_modal.h"
 #include "match/matchmaking/simple_match_maker.h"
 #include "match/results/victory_showdown.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/pointer.h"
 #include "startup/scene_loader.h"
 
@@ -78,13 +81,44 @@ void AutoPlayer::Update() {
 void AutoPlayer::Move() {
   const std::string& scene = engine::SceneManager::GetActiveScene().name();
   if (scene == SceneLoader::sceneMainScreen) {
-    if (auto* arena = engine::GameObject::Find(std::string(SceneLoader::sceneGameplay) + "Button"); Usable(arena))
-      Tap(*arena);
+    MainScreenMove();
     return;
   }
   if (scene != SceneLoader::sceneGameplay) return;
   if (InBattleMove()) return;
   InArenaMove();
+}
+
+void AutoPlayer::MainScreenMove() {
+  // The news and whatever else opens over the hub: a player goes back from it.
+  if (Modals* modals = Modals::Instance(); modals && modals->isPopupOpen) {
+    engine::InputFeed::TapKey(engine::KeyCode::Escape);
+    return;
+  }
+  if (auto* nameBox = engine::GameObject::Find("ChooseNameBox"); Usable(nameBox)) {
+    auto* field = engine::GameObject::Find("NameInput");
+    auto* input = field ? field->GetComponent<ui::InputField>() : nullptr;
+    if (!input) return;
+    if (!input->isSelected()) {
+      Tap(*field);
+    } else if (input->value().empty()) {
+      engine::InputFeed::Type("Auto" + std::to_string(seed));
+    } else if (auto* confirm = engine::GameObject::Find("ConfirmNameButton"); Usable(confirm)) {
+      Tap(*confirm);
+    }
+    return;
+  }
+  if (auto* guest = engine::GameObject::Find("GuestButton"); Usable(guest)) {
+    Tap(*guest);
+    return;
+  }
+  // The title takes its tap once the game is connected; a tap before that does nothing.
+  if (auto* title = engine::GameObject::Find("BlockPanel"); Usable(title)) {
+    Tap(*title);
+    return;
+  }
+  if (auto* arena = engine::GameObject::Find(std::string(SceneLoader::sceneGameplay) + "Button"); Usable(arena))
+    Tap(*arena);
 }
 
 bool AutoPlayer::InArenaMove() {

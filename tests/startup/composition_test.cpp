@@ -27,7 +27,6 @@ TEST_F(CompositionRoot, LeavesEmptyOnlyTheHooksOfThePartsNotBuiltYet) {
   engine::LogCapture log;
   Start();
   const std::vector<std::string> expected = {
-      "ConnectionHooks.requestMainScreenIntro",  // the main screen's intro
       // the tutorial's part scripts
       "TutorialScripts.part1", "TutorialScripts.part2", "TutorialScripts.part3", "TutorialScripts.part4",
       "TutorialScripts.part5", "TutorialScripts.part6", "TutorialScripts.part7", "TutorialScripts.part8",

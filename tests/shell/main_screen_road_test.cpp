@@ -1,0 +1,220 @@
+// The main screen on the game's whole road, on virtual time with the embedded backend and offline
+// real-time rooms: the title and its tap, the name choice, the hub and where each building leads,
+// in the first play and after it.
+
+#include <ostream>
+#include <string>
+
+#include "foundation/popups/popup_modal.h"
+#include "shell/main_screen/main_screen_manager.h"
+#include "tests/startup/road_fixture.h"
+#include "tests/support/param_names.h"
+#include "tutorial/tutorial_manager.h"
+
+namespace shelltest {
+namespace {
+
+using namespace startup_test;
+
+class MainScreenRoad : public RoadTest {
+ protected:
+  static MainScreenViewController& View() { return *MainScreenManager::Find()->mainViewController; }
+  static bool Shown(const engine::GameObject* go) { return go && go->activeInHierarchy(); }
+  static bool Shown(std::string_view name) { return Shown(engine::GameObject::Find(name)); }
+  // A tap where the object is drawn: whatever lies on top there gets it.
+  static bool Tap(std::string_view name) {
+    engine::GameObject* go = engine::GameObject::Find(name);
+    return go && ui::Camera::ClickObject(*go);
+  }
+  bool InHub() {
+    auto* dummy = View().dummyContainer.Get();
+    return !Shown("BlockPanel") && !Shown("LoginPanel") && dummy && dummy->transform().localPosition.y == -720.f;
+  }
+  static std::string WarningText() {
+    auto* warning = Modals::Instance()->_warningPopup.Get();
+    return Shown(warning) ? warning->GetComponent<PopupModal>()->GetBodyText() : std::string();
+  }
+
+  // Taps the title once it asks for the tap.
+  void TapTheTitle() {
+    ASSERT_TRUE(world().StepUntil([] { return View().connected; }, 100, 0.05)) << "the title never asked for the tap";
+    ASSERT_TRUE(Tap("BlockPanel"));
+    Step();
+  }
+  // Types a name into the name box and confirms it.
+  void ChooseName(const std::string& name) {
+    ASSERT_TRUE(Shown("ChooseNameBox"));
+    engine::InputFeed::Type(name);
+    Step(2);
+    ASSERT_EQ(View().nameInput->value(), name);
+    ASSERT_TRUE(Tap("ConfirmNameButton"));
+  }
+  // As a player leaves the title: the tap and, for a player without a name, the guest login and a
+  // name; until the hub is in view.
+  void PassTheTitle(const std::string& name = "Tester") {
+    TapTheTitle();
+    if (Shown("LoginPanel")) {
+      ASSERT_TRUE(Tap("GuestButton"));
+      Step();
+      ChooseName(name);
+    }
+    ASSERT_TRUE(world().StepUntil([&] { return InHub(); }, 200, 0.05)) << "the hub never came into view";
+  }
+};
+
+TEST_F(MainScreenRoad, APlayerPassesTheTitleChoosesANameAndReachesTheHub) {
+  Start();
+  ASSERT_TRUE(ReachMainScreen());
+  EXPECT_TRUE(Shown("Title"));
+  EXPECT_TRUE(Shown("BlockPanel"));
+  EXPECT_FALSE(InHub());
+
+  TapTheTitle();
+  ASSERT_TRUE(Shown("LoginBox")) << "a new player has no name yet";
+  ASSERT_TRUE(Tap("GuestButton"));
+  Step();
+  EXPECT_FALSE(Shown("LoginBox"));
+  ASSERT_TRUE(Shown("ChooseNameBox"));
+  EXPECT_TRUE(View().nameInput->isSelected());
+
+  // No name: the player is asked for one and nothing is sent.
+  ASSERT_TRUE(Tap("ConfirmNameButton"));
+  Step();
+  EXPECT_EQ(WarningText(), LocalizationManager::GetKeys(LangKeys::PleaseChooseNick));
+  Modals::ClosePopup(Modals::Instance()->_warningPopup.Get());
+  EXPECT_TRUE(Shown("ChooseNameBox"));
+
+  View().nameInput->SetSelected(true);
+  ChooseName("Tester");
+  ASSERT_TRUE(world().StepUntil([&] { return InHub(); }, 200, 0.05)) << "the hub never came into view";
+  EXPECT_EQ(LocalGameData::PersonalData().PlayerName, "Tester");
+  EXPECT_FALSE(Shown("Title"));
+  EXPECT_FALSE(MainScreenViewController::canShowIntro());
+
+  // Back from another screen the hub opens at once.
+  ASSERT_TRUE(Tap("TavernButton"));
+  ASSERT_TRUE(ReachScene(SceneLoader::sceneTavern));
+  ASSERT_TRUE(Tap("MainScreenButton"));
+  ASSERT_TRUE(ReachMainScreen());
+  Step(2);
+  EXPECT_TRUE(InHub());
+
+  // The service kept the name: at the next start the title's tap leads straight to the hub.
+  setup_.reset();
+  trace_.reset();
+  Relaunch();
+  Start();
+  ASSERT_TRUE(ReachMainScreen());
+  EXPECT_EQ(LocalGameData::PersonalData().PlayerName, "Tester");
+  EXPECT_TRUE(Shown("Title")) << "a new start shows the title again";
+  TapTheTitle();
+  EXPECT_FALSE(Shown("LoginPanel"));
+  ASSERT_TRUE(world().StepUntil([&] { return InHub(); }, 200, 0.05));
+}
+
+TEST_F(MainScreenRoad, AfterAConnectionLossTheTitleIsShownAgain) {
+  StartPastTheTutorial();
+  if (HasFatalFailure()) return;
+  PassTheTitle();
+  realtime::Network::Disconnect();
+  ASSERT_TRUE(world().StepUntil([] { return ActiveScene() == "Loading"; }, 200, 0.05)) << "the watcher never acted";
+  ASSERT_TRUE(ReachMainScreen());
+  Step(2);
+  EXPECT_TRUE(MainScreenViewController::canShowIntro());
+  EXPECT_TRUE(Shown("Title"));
+  EXPECT_TRUE(Shown("BlockPanel"));
+  PassTheTitle();
+}
+
+// ---- the buildings --------------------------------------------------------------------------------
+
+enum class Leads { Store, EventPopup, ExitQuestion, ThroughLoading, Directly, NextTutorialPart };
+
+struct BuildingCase {
+  const char* scene;   // the building's action
+  const char* button;  // its button
+  bool firstPlay;      // a new player, in the tutorial
+  Leads leads;
+  friend void PrintTo(const BuildingCase& c, std::ostream* os) {
+    *os << c.scene << (c.firstPlay ? " in the tutorial" : " after the tutorial");
+  }
+};
+
+class Building : public MainScreenRoad, public ::testing::WithParamInterface<BuildingCase> {};
+
+TEST_P(Building, LeadsWhereItsActionSays) {
+  const BuildingCase& c = GetParam();
+  if (c.firstPlay) {
+    Start();
+    ASSERT_TRUE(ReachMainScreen());
+    ASSERT_TRUE(Modals::HasInitTutorial());
+  } else {
+    StartPastTheTutorial();
+    if (HasFatalFailure()) return;
+  }
+  PassTheTitle();
+  if (c.leads == Leads::Store) {
+    LocalSaveData::LocalData().SetCanShowPromoAlert(true);
+    View().storeAlertIcon->SetActive(true);
+  }
+  printed_.clear();
+  ASSERT_TRUE(Tap(c.button)) << c.button;
+  Step(2);
+
+  switch (c.leads) {
+    case Leads::Store:
+      // The store itself comes with its own screen; the badge goes as the player looks.
+      EXPECT_FALSE(LocalSaveData::LocalData().CanShowPromoAlert());
+      EXPECT_FALSE(Shown(View().storeAlertIcon.Get()));
+      break;
+    case Leads::EventPopup:
+      EXPECT_TRUE(Shown(Modals::Instance()->_eventObj.Get()));
+      break;
+    case Leads::ExitQuestion: {
+      auto* question = Modals::Instance()->_questionPopup.Get();
+      ASSERT_TRUE(Shown(question));
+      EXPECT_EQ(question->GetComponent<PopupModal>()->GetBodyText(), LocalizationManager::GetKeys(LangKeys::ConfirmExit));
+      EXPECT_FALSE(world().quitRequested()) << "only the answer quits";
+      break;
+    }
+    case Leads::ThroughLoading:
+      ASSERT_TRUE(ReachScene(c.scene));
+      EXPECT_TRUE(Printed("scene Loading"));
+      break;
+    case Leads::Directly:
+      ASSERT_TRUE(ReachScene(c.scene));
+      EXPECT_FALSE(Printed("scene Loading"));
+      break;
+    case Leads::NextTutorialPart:
+      Step(60);
+      EXPECT_EQ(ActiveScene(), SceneLoader::sceneMainScreen) << "the arena is not loaded by name";
+      EXPECT_FALSE(Printed("scene Loading"));
+      EXPECT_EQ(TutorialManager::Instance()->controller->CurrentTutorialPart(), 1);
+      EXPECT_EQ(LocalSaveData::TutorialData().TutorialPart(), 1);
+      break;
+  }
+}
+
+constexpr BuildingCase kBuildingCases[] = {
+    {"Shop", "ShopButton", false, Leads::Store},
+    {"DeckScreen", "DeckScreenButton", false, Leads::Directly},
+    {"Gameplay", "GameplayButton", false, Leads::ThroughLoading},
+    {"Tavern", "TavernButton", false, Leads::Directly},
+    {"Blacksmith", "BlacksmithButton", false, Leads::Directly},
+    {"Caravan", "CaravanButton", false, Leads::Directly},
+    {"Events", "EventButton", false, Leads::EventPopup},
+    {"Exit", "ExitButton", false, Leads::ExitQuestion},
+    {"Shop", "ShopButton", true, Leads::Store},
+    {"DeckScreen", "DeckScreenButton", true, Leads::Directly},
+    {"Gameplay", "GameplayButton", true, Leads::NextTutorialPart},
+    {"Tavern", "TavernButton", true, Leads::Directly},
+    {"Blacksmith", "BlacksmithButton", true, Leads::Directly},
+    {"Caravan", "CaravanButton", true, Leads::Directly},
+    {"Events", "EventButton", true, Leads::EventPopup},
+    {"Exit", "ExitButton", true, Leads::ExitQuestion},
+};
+
+INSTANTIATE_TEST_SUITE_P(Buildings, Building, ::testing::ValuesIn(kBuildingCases), testsupport::PrintedName());
+
+}  // namespace
+}  // namespace shelltest
