@@ -262,6 +262,9 @@ void MainScreenViewController::FacebookConnected() {
 
 void MainScreenViewController::ScrollDown() {
   if (!SignedIn()) return;
+  // The block panel stays for the slide: a second tap meanwhile must not start it over.
+  if (m_leftTitle) return;
+  m_leftTitle = true;
   StartCoroutine("IntroAnim", IntroAnim());
   LocalGameData::CurrencyData().Refresh();
   CheckNews();

@@ -123,6 +123,7 @@ class MainScreenViewController : public MainScreenElement {
   engine::Routine WaitScrollViewReset();
   engine::Routine IntroAnim();
 
+  bool m_leftTitle = false;
   engine::EventId m_signedInId = 0;
   engine::EventId m_facebookId = 0;
 };

@@ -2,10 +2,14 @@
 // real-time rooms: the title and its tap, the name choice, the hub and where each building leads,
 // in the first play and after it.
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 
 #include "foundation/popups/popup_modal.h"
+#include "platform/backend/document.h"
+#include "platform/ui/panel.h"
 #include "shell/main_screen/main_screen_manager.h"
 #include "tests/startup/road_fixture.h"
 #include "tests/support/param_names.h"
@@ -107,9 +111,13 @@ TEST_F(MainScreenRoad, APlayerPassesTheTitleChoosesANameAndReachesTheHub) {
   ASSERT_TRUE(ReachMainScreen());
   EXPECT_EQ(LocalGameData::PersonalData().PlayerName, "Tester");
   EXPECT_TRUE(Shown("Title")) << "a new start shows the title again";
+  const float titleY = View().titleWidget->transform().localPosition.y;
   TapTheTitle();
   EXPECT_FALSE(Shown("LoginPanel"));
+  // A second tap while the hub slides in does not start the slide over.
+  ASSERT_TRUE(Tap("BlockPanel"));
   ASSERT_TRUE(world().StepUntil([&] { return InHub(); }, 200, 0.05));
+  EXPECT_EQ(View().titleWidget->transform().localPosition.y, titleY + static_cast<float>(View().titleWidget->height()));
 }
 
 TEST_F(MainScreenRoad, AfterAConnectionLossTheTitleIsShownAgain) {
@@ -125,6 +133,57 @@ TEST_F(MainScreenRoad, AfterAConnectionLossTheTitleIsShownAgain) {
   EXPECT_TRUE(Shown("BlockPanel"));
   PassTheTitle();
 }
+
+// ---- the news ------------------------------------------------------------------------------------
+
+struct NewsCase {
+  const char* name;
+  int savedDaysAgo;           // -1: never shown
+  bool savedTextIsTheFirst;   // the text saved when it was last shown is the first description
+  bool withVersion;           // the balance tables' news carries its version text
+  bool shown;
+  friend void PrintTo(const NewsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class News : public MainScreenRoad, public ::testing::WithParamInterface<NewsCase> {};
+
+TEST_P(News, IsShownOncePerDayAndAgainWhenItsTextChanged) {
+  const NewsCase& c = GetParam();
+  testsupport::TempDir content;
+  const std::string folder = content.path() + "/content";
+  std::filesystem::copy(engine::ContentFolder(), folder, std::filesystem::copy_options::recursive);
+  const auto news = backend::ReadJsonFile(folder + "/news.json");
+  ASSERT_TRUE(news);
+  if (!c.withVersion) {
+    backend::Json changed = *news;
+    changed["version"] = "";
+    std::ofstream(folder + "/news.json", std::ios::binary) << changed.dump(2);
+  }
+  const std::string first = (*news)["descriptions"][0].get<std::string>();
+  auto& local = LocalSaveData::LocalData();
+  if (c.savedDaysAgo >= 0) local.SetNewsDate(savefile::DateTime::Today().AddDays(-c.savedDaysAgo));
+  local.SetNewsDescription(c.savedTextIsTheFirst ? first : "Last season's news");
+
+  Start(nullptr, [&](zunt::Options& o) { o.contentFolder = folder; });
+  // The news popup comes with its own screen; a stand-in takes its place.
+  engine::Resources::Register(std::string(Modals::kNewsPath), [](engine::GameObject& root) {
+    root.AddComponent<ui::Panel>().depth = 100;
+  });
+  ASSERT_TRUE(ReachMainScreen());
+  PassTheTitle();
+  EXPECT_EQ(Shown(Modals::Instance()->_newsPopup.Get()), c.shown);
+  if (c.shown) {
+    EXPECT_EQ(local.NewsDate(), savefile::DateTime::Today()) << "shown today";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, News,
+                         ::testing::Values(NewsCase{"never shown", -1, false, true, true},
+                                           NewsCase{"shown today", 0, true, true, false},
+                                           NewsCase{"changed since it was shown today", 0, false, true, true},
+                                           NewsCase{"shown yesterday", 1, true, true, true},
+                                           NewsCase{"without a version", -1, false, false, false}),
+                         testsupport::PrintedName());
 
 // ---- the buildings --------------------------------------------------------------------------------
 
