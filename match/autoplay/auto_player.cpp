@@ -74,6 +74,12 @@ void AutoPlayer::Update() {
   }
   m_wait -= engine::Time::deltaTime();
   if (m_wait > 0) return;
+  // The way past the main screen's title takes no pause from the seeded draws: however many steps
+  // it took, a seed plays the same battles.
+  if (engine::SceneManager::GetActiveScene().name() == SceneLoader::sceneMainScreen && TitleMove()) {
+    m_wait = minPause;
+    return;
+  }
   m_wait = Pause();
   Move();
 }
@@ -81,7 +87,8 @@ void AutoPlayer::Update() {
 void AutoPlayer::Move() {
   const std::string& scene = engine::SceneManager::GetActiveScene().name();
   if (scene == SceneLoader::sceneMainScreen) {
-    MainScreenMove();
+    if (auto* arena = engine::GameObject::Find(std::string(SceneLoader::sceneGameplay) + "Button"); Usable(arena))
+      Tap(*arena);
     return;
   }
   if (scene != SceneLoader::sceneGameplay) return;
@@ -89,16 +96,16 @@ void AutoPlayer::Move() {
   InArenaMove();
 }
 
-void AutoPlayer::MainScreenMove() {
+bool AutoPlayer::TitleMove() {
   // The news and whatever else opens over the hub: a player goes back from it.
   if (Modals* modals = Modals::Instance(); modals && modals->isPopupOpen) {
     engine::InputFeed::TapKey(engine::KeyCode::Escape);
-    return;
+    return true;
   }
   if (auto* nameBox = engine::GameObject::Find("ChooseNameBox"); Usable(nameBox)) {
     auto* field = engine::GameObject::Find("NameInput");
     auto* input = field ? field->GetComponent<ui::InputField>() : nullptr;
-    if (!input) return;
+    if (!input) return true;
     if (!input->isSelected()) {
       Tap(*field);
     } else if (input->value().empty()) {
@@ -106,19 +113,19 @@ void AutoPlayer::MainScreenMove() {
     } else if (auto* confirm = engine::GameObject::Find("ConfirmNameButton"); Usable(confirm)) {
       Tap(*confirm);
     }
-    return;
+    return true;
   }
   if (auto* guest = engine::GameObject::Find("GuestButton"); Usable(guest)) {
     Tap(*guest);
-    return;
+    return true;
   }
-  // The title takes its tap once the game is connected; a tap before that does nothing.
+  // The title takes its tap once the game is connected; a tap before that does nothing. It stays
+  // up while the hub slides in.
   if (auto* title = engine::GameObject::Find("BlockPanel"); Usable(title)) {
     Tap(*title);
-    return;
+    return true;
   }
-  if (auto* arena = engine::GameObject::Find(std::string(SceneLoader::sceneGameplay) + "Button"); Usable(arena))
-    Tap(*arena);
+  return false;
 }
 
 bool AutoPlayer::InArenaMove() {

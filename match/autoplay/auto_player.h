@@ -37,7 +37,8 @@ class AutoPlayer : public engine::Component {
   void Tap(engine::GameObject& target);
   void Drag(engine::Vector2 from, engine::Vector2 to);
   void Move();
-  void MainScreenMove();
+  // A step on the way past the main screen's title and its popups; false once the hub is free.
+  bool TitleMove();
   bool InArenaMove();
   bool InBattleMove();
   float Pause();

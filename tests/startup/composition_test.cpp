@@ -120,8 +120,9 @@ TEST_F(CardUpgradeReply, IsReportedWithTheCardsNameInTheFirstLanguageOnTheFullRo
 
   std::vector<std::string> names;
   for (const auto& e : AnalyticsService::events()) names.push_back(e.name);
-  // The road of a new player: the tutorial starts at its first step; then the upgrade.
-  EXPECT_EQ(names, (std::vector<std::string>{"TUTORIAL_PART_1_STEP_1", "IMPROVED_CARDS"}));
+  // The road of a new player: the tutorial starts at its first step, the main screen reports the
+  // games service's first sign-in; then the upgrade.
+  EXPECT_EQ(names, (std::vector<std::string>{"TUTORIAL_PART_1_STEP_1", "LOGIN_GOOGLEPLAY", "IMPROVED_CARDS"}));
   const auto& upgrade = AnalyticsService::events().back();
   EXPECT_EQ(upgrade.parameters, (std::map<std::string, std::string>{{"Card", "Battle Order"}}));
   EXPECT_EQ(upgrade.userId, LocalGameData::GeneralData().UserID());

@@ -62,6 +62,8 @@ TEST_F(BattleWindow, TheArenaButtonLeadsToTheBoardWhichDrawsItsSlotsMeterAndCloc
   }
   ClickOn("GameplayButton");
   ASSERT_TRUE(FrameUntil([&] { return Scene() == "Gameplay"; }, 600)) << "through the Loading scene to the board";
+  // The pointer rests off the board, so no slot shows its hover.
+  ASSERT_TRUE(Push(SDL_MOUSEMOTION, {2, 2}, false)) << SDL_GetError();
   Frame();
   Frame();
   const Image board = win_->Capture();
