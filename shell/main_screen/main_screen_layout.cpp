@@ -266,7 +266,6 @@ void BuildLogin(GameObject& root, MainScreenViewController& view, engine::Scene&
   scene.Expose("LoginPanel", login);
 
   auto& box = AddSprite(login, "LoginBox", "panel_login", 560, 360);
-  AddLabel(box.gameObject(), "LoginLabel", 34, 500, {0, 120, 0}, "LoginGuest");
   auto& facebook = AddButton(box.gameObject(), "FacebookButton", "btn_facebook", 360, 80, {0, 20, 0}, "LoginFacebook");
   view.btnFB = facebook;
   // Playing as a guest: the device is signed in already, only a name is still missing.

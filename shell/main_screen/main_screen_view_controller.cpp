@@ -68,6 +68,7 @@ void MainScreenViewController::OnEnable() {
   if (auto* label = introTextLabel.Get()) label->SetText(ui::Localization::Get("Connecting"));
   engine::Handle<MainScreenViewController> self(this);
   if (auto* games = GamePlatform::Instance()) {
+    m_gamePlatform = games;
     m_signedInId = games->GamePlatformInitialized.Add([self](bool signedIn) {
       if (auto* me = self.Get()) me->OnGamePlatformSigned(signedIn);
     });
@@ -76,10 +77,10 @@ void MainScreenViewController::OnEnable() {
 }
 
 void MainScreenViewController::OnDisable() {
-  if (m_signedInId != 0) {
-    if (auto* games = GamePlatform::Instance()) games->GamePlatformInitialized.Remove(m_signedInId);
-    m_signedInId = 0;
-  }
+  // The service's own object, not Instance(): a screen going away must not make one.
+  if (auto* games = dynamic_cast<GamePlatform*>(m_gamePlatform.Get()); games && m_signedInId != 0)
+    games->GamePlatformInitialized.Remove(m_signedInId);
+  m_signedInId = 0;
   StopAllCoroutines();
 }
 

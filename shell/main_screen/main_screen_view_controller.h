@@ -124,6 +124,7 @@ class MainScreenViewController : public MainScreenElement {
   engine::Routine IntroAnim();
 
   bool m_leftTitle = false;
+  engine::Handle<engine::Component> m_gamePlatform;
   engine::EventId m_signedInId = 0;
   engine::EventId m_facebookId = 0;
 };
