@@ -4,14 +4,12 @@
 
 #include "data/connection/backend_connection.h"
 #include "data/local_game_data.h"
-#include "foundation/popups/modals.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 #include "startup/connection_watcher.h"
 #include "startup/loading_screen.h"
 #include "startup/scene_loader.h"
 #include "startup/splash_behaviour.h"
-#include "startup/startup_hooks.h"
 
 namespace startup {
 
@@ -34,24 +32,6 @@ ui::Label& MakeLabel(engine::GameObject& parent, std::string name, std::string t
   label.transform().localPosition = {0, y, 0};
   return label;
 }
-
-// Holds the main screen's place until the hub is built: like the hub, it asks for the balances
-// of the player (an existing player's currencies are not part of the first load).
-class MainScreenPlaceholder : public engine::Component {
- public:
-  std::function<void()> onReady;
-  void Start() override {
-    // Back from the event battle (through the Loading scene), the player lands on the event's
-    // popup again, with the score just won.
-    if (SceneLoader* loader = SceneLoader::Instance();
-        loader && loader->PreviousScene() == SceneLoader::sceneGameplayHalloween)
-      Modals::ShowEventPopup();
-    engine::Handle<MainScreenPlaceholder> self(this);
-    Game::Backend::LocalGameData::CurrencyData().Refresh([self] {
-      if (auto* me = self.Get(); me && me->onReady) me->onReady();
-    });
-  }
-};
 
 }  // namespace
 
@@ -131,56 +111,16 @@ void MakeRouteButton(engine::GameObject& parent, const std::string& scene, const
   label.gameObject().AddComponent<ui::Localize>().key = textKey;
 }
 
-// The special event's button: it opens the event's popup over the main screen.
-void MakeEventButton(engine::GameObject& parent, float x, float y) {
-  auto& sprite = ui::Tools::AddWidget<ui::Sprite>(parent, "EventButton", 220, 64);
-  sprite.SetSpriteName("btn_event");
-  sprite.transform().localPosition = {x, y, 0};
-  sprite.gameObject().AddComponent<ui::BoxCollider>();
-  auto& button = sprite.gameObject().AddComponent<ui::Button>();
-  ui::EventDelegate::Add(button.onClick, ui::EventDelegate([] { Modals::ShowEventPopup(); }));
-  auto& label = ui::Tools::AddWidget<ui::Label>(sprite.gameObject(), "EventLabel", 200, 44);
-  label.fontSize = 28;
-  label.gameObject().AddComponent<ui::Localize>().key = "Events";
-  engine::SceneManager::GetActiveScene().Expose("EventButton", sprite.gameObject());
-}
-
-// The screens that are not built yet: their name, and a way around. The main screen leads to
-// each of them and shows the player's balances; a meta screen leads back through the heading bar
-// the shell puts under its exposed root, any other through an exit button.
+// The screens that are not built yet: their name, and the way back to the main screen — through
+// the heading bar the shell puts under a meta screen's exposed root, or an exit button elsewhere.
 void BuildEmptyScreen(const std::string& name) {
   auto& root = MakeRoot();
   MakeLabel(root, "Title", name, 48, 160);
-  if (name == SceneLoader::sceneMainScreen) {
-    const std::pair<const char*, const char*> routes[] = {{SceneLoader::sceneGameplay, "Arena"},
-                                                          {SceneLoader::sceneTavern, "Tavern"},
-                                                          {SceneLoader::sceneBlacksmith, "Blacksmith"},
-                                                          {SceneLoader::sceneCaravan, "Caravan"},
-                                                          {SceneLoader::sceneDeckScreen, "EditDeck"}};
-    float x = -480;
-    for (auto [scene, key] : routes) {
-      MakeRouteButton(root, scene, key, x, -120);
-      x += 240;
-    }
-    MakeEventButton(root, 0, -210);
-  } else if (IsMetaScreen(name)) {
-    // The heading bar goes here, and its back button leads to the main screen; the shell adds it.
+  if (IsMetaScreen(name))
     engine::SceneManager::GetActiveScene().Expose("Root", root);
-  } else {
+  else
     MakeRouteButton(root, SceneLoader::sceneMainScreen, "Exit", 0, -120);
-  }
-  auto& watcher = engine::GameObject::Create("ConnectionWatcher");
-  watcher.AddComponent<ConnectionWatcher>();
-  if (name == SceneLoader::sceneMainScreen) {
-    auto& player = MakeLabel(root, "PlayerLabel", "", 28, 60);
-    auto& placeholder = engine::GameObject::Create("MainScreen").AddComponent<MainScreenPlaceholder>();
-    engine::Handle<ui::Label> playerLabel(player);
-    placeholder.onReady = [playerLabel] {
-      if (auto* label = playerLabel.Get()) label->SetText(PlayerLine());
-      if (auto& f = StartupHooks::Get().onMainScreen) f();
-    };
-    engine::SceneManager::GetActiveScene().Expose("MainScreen", placeholder.gameObject());
-  }
+  engine::GameObject::Create("ConnectionWatcher").AddComponent<ConnectionWatcher>();
 }
 
 void RegisterScenes() {

@@ -34,6 +34,8 @@
 #include "shell/heading/heading_builder.h"
 #include "shell/level/level_up_feedback.h"
 #include "shell/shell_templates.h"
+#include "shell/main_screen/main_screen_layout.h"
+#include "shell/main_screen/main_screen_view_controller.h"
 #include "startup/scene_loader.h"
 #include "startup/scenes.h"
 #include "startup/social_login.h"
@@ -222,6 +224,8 @@ void CompositionRoot::WireData() {
     if (auto* card = cards.at(static_cast<std::size_t>(i)).second.Get()) card->Refresh();
   };
   hooks.socialLogin = std::make_shared<startup::PlatformSocialLogin>();
+  // After a connection loss or an account recovery the player comes back to the title.
+  hooks.requestMainScreenIntro = [] { MainScreenViewController::SetCanShowIntro(true); };
   hooks.trackPlayerGender = [](const std::string& gender) { AnalyticsController::TrackPlayerGender(gender); };
 }
 
@@ -234,6 +238,8 @@ void CompositionRoot::WireStartup() {
     hooks.onMainScreen = [print] { print(startup::PlayerLine()); };
     engine::SceneManager::sceneLoaded().Add([print](engine::Scene& scene) { print("scene " + scene.name()); });
   }
+  // The hub first: the start-up keeps the builders already in place.
+  shell::RegisterMainScreen();
   startup::RegisterScenes();
 }
 

@@ -227,6 +227,8 @@ int main(int argc, char** argv) {
     auto& backendSettings = backend::Client::Current().settings();
     if (const char* key = std::getenv("ZUNT_BACKEND_API_KEY")) backendSettings.apiKey = key;
     if (const char* key = std::getenv("ZUNT_BACKEND_TEST_API_KEY")) backendSettings.testEnvironmentApiKey = key;
+    if (const char* key = std::getenv("ZUNT_BACKEND_LIVE_API_KEY")) backendSettings.liveEnvironmentApiKey = key;
+    if (const char* key = std::getenv("ZUNT_BACKEND_VUJ_API_KEY")) backendSettings.vujEnvironmentApiKey = key;
     if (const char* preview = std::getenv("ZUNT_BACKEND_PREVIEW"))
       backendSettings.previewBuild = std::string_view(preview) == "1" || std::string_view(preview) == "true";
   }

@@ -16,6 +16,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/pointer.h"
 #include "startup/scene_loader.h"
 
@@ -73,6 +74,12 @@ void AutoPlayer::Update() {
   }
   m_wait -= engine::Time::deltaTime();
   if (m_wait > 0) return;
+  // The way past the main screen's title takes no pause from the seeded draws: however many steps
+  // it took, a seed plays the same battles.
+  if (engine::SceneManager::GetActiveScene().name() == SceneLoader::sceneMainScreen && TitleMove()) {
+    m_wait = minPause;
+    return;
+  }
   m_wait = Pause();
   Move();
 }
@@ -94,6 +101,38 @@ void AutoPlayer::Move() {
   if (scene != SceneLoader::sceneGameplay) return;
   if (InBattleMove()) return;
   InArenaMove();
+}
+
+bool AutoPlayer::TitleMove() {
+  // The news and whatever else opens over the hub: a player goes back from it.
+  if (Modals* modals = Modals::Instance(); modals && modals->isPopupOpen) {
+    engine::InputFeed::TapKey(engine::KeyCode::Escape);
+    return true;
+  }
+  if (auto* nameBox = engine::GameObject::Find("ChooseNameBox"); Usable(nameBox)) {
+    auto* field = engine::GameObject::Find("NameInput");
+    auto* input = field ? field->GetComponent<ui::InputField>() : nullptr;
+    if (!input) return true;
+    if (!input->isSelected()) {
+      Tap(*field);
+    } else if (input->value().empty()) {
+      engine::InputFeed::Type("Auto" + std::to_string(seed));
+    } else if (auto* confirm = engine::GameObject::Find("ConfirmNameButton"); Usable(confirm)) {
+      Tap(*confirm);
+    }
+    return true;
+  }
+  if (auto* guest = engine::GameObject::Find("GuestButton"); Usable(guest)) {
+    Tap(*guest);
+    return true;
+  }
+  // The title takes its tap once the game is connected; a tap before that does nothing. It stays
+  // up while the hub slides in.
+  if (auto* title = engine::GameObject::Find("BlockPanel"); Usable(title)) {
+    Tap(*title);
+    return true;
+  }
+  return false;
 }
 
 bool AutoPlayer::InArenaMove() {

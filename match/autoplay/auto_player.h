@@ -2,7 +2,9 @@
 // A scripted player for trying the game end to end: at seeded moments it taps the arena's fight
 // button, drags cards from the hand onto heroes and drags its heroes between slots, through the
 // engine's pointer input as a player would; after the results it closes the panel, and the arena
-// is ready for the next battle. From the main screen it walks to the arena.
+// is ready for the next battle. From the main screen it walks to the arena: past the title with a
+// tap, through the login panel as a guest with a name of its own, past any popup with the back key
+// and to the arena's building.
 
 #include <cstdint>
 #include <deque>
@@ -35,6 +37,8 @@ class AutoPlayer : public engine::Component {
   void Tap(engine::GameObject& target);
   void Drag(engine::Vector2 from, engine::Vector2 to);
   void Move();
+  // A step on the way past the main screen's title and its popups; false once the hub is free.
+  bool TitleMove();
   bool InArenaMove();
   bool InBattleMove();
   float Pause();

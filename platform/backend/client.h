@@ -28,6 +28,9 @@ struct ClientSettings {
   bool previewBuild = false;
   // The test environment's API key: a client configured with it reports no analytics.
   std::string testEnvironmentApiKey;
+  // The keys of the two live environments, by which a debug build names the one it talks to.
+  std::string liveEnvironmentApiKey;
+  std::string vujEnvironmentApiKey;
   // Real seconds between attempts to reach an unreachable backend, and between polls for
   // pushed messages while logged in. Durable requests the service asked to slow down wait at
   // least the retry interval too.

@@ -4,6 +4,7 @@
 // hand), watches the video and closes the panel, and is back in the arena. The service records
 // the result and pays the panel's gold, its video share and a victory's track entry once each.
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -100,7 +101,7 @@ class ComputerBattleRoad : public startup_test::RoadTest, public ::testing::With
 
 TEST_P(ComputerBattleRoad, FromTheFightTapToThePanelAndBackToTheArenaRecordedAndPaidOnce) {
   const OutcomeCase& c = GetParam();
-  StartAtRankWithTheScriptedPlayer(c.seed, c.frailOpponent ? FrailOpponentContent() : "");
+  StartAtRankWithTheScriptedPlayer(std::getenv("ZUNT_DRAW_SEED") ? std::atoi(std::getenv("ZUNT_DRAW_SEED")) : c.seed, c.frailOpponent ? FrailOpponentContent() : "");
   if (HasFatalFailure()) return;
   ASSERT_TRUE(ReachMainScreen());
   ASSERT_EQ(LocalGameData::RankingData().Ranking(), kRank);

@@ -42,6 +42,8 @@
 #include "server/backend/handlers.h"
 #include "server/backend/player_store.h"
 #include "server/backend/service.h"
+#include "shell/main_screen/main_screen_layout.h"
+#include "shell/main_screen/main_screen_view_controller.h"
 #include "startup/scene_loader.h"
 #include "startup/scenes.h"
 #include "tests/data/player_documents.h"
@@ -151,7 +153,10 @@ class EventPopupTest : public RelayHolder, public testsupport::WorldTest {
     // connection the composition root adds to it.
     for (const char* standIn : {SceneLoader::sceneGameplayHalloween, SceneLoader::sceneLoading})
       engine::SceneManager::RegisterScene(standIn, [](engine::Scene&) {});
+    shell::RegisterMainScreen();
     startup::RegisterScenes();
+    // The player is past the title: the hub and its event building are in view.
+    MainScreenViewController::SetCanShowIntro(false);
     engine::SceneManager::AddSceneExtension(SceneLoader::sceneMainScreen, [](engine::Scene&) {
       engine::GameObject::Create("RealtimeConnection").AddComponent<RealtimeConnection>();
     });
@@ -173,6 +178,8 @@ class EventPopupTest : public RelayHolder, public testsupport::WorldTest {
     auto tables = server::Content::Load(content, &error, nullptr);
     ASSERT_TRUE(tables) << error;
     ASSERT_TRUE(LocalGameData::MetaData().FromGeneralMetadata(backend::Document(tables->generalMetadata)));
+    // The event runs: its building on the main screen takes taps.
+    ASSERT_TRUE(LocalGameData::MetaData().FromEventPropertySet(backend::Document(Json{{"EVENT", {{"eventName", "halloween"}}}})));
   }
 
   static backend::Document Section(const std::string& key, const Json& value) { return backend::Document(Json{{key, value}}); }

@@ -27,7 +27,6 @@ TEST_F(CompositionRoot, LeavesEmptyOnlyTheHooksOfThePartsNotBuiltYet) {
   engine::LogCapture log;
   Start();
   const std::vector<std::string> expected = {
-      "ConnectionHooks.requestMainScreenIntro",  // the main screen's intro
       // the tutorial's part scripts
       "TutorialScripts.part1", "TutorialScripts.part2", "TutorialScripts.part3", "TutorialScripts.part4",
       "TutorialScripts.part5", "TutorialScripts.part6", "TutorialScripts.part7", "TutorialScripts.part8",
@@ -122,9 +121,10 @@ TEST_F(CardUpgradeReply, IsReportedWithTheCardsNameInTheFirstLanguageOnTheFullRo
   std::vector<std::string> names;
   for (const auto& e : AnalyticsService::events()) names.push_back(e.name);
   // The road of a new player: the tutorial starts at its first step and, the first part having
-  // no script yet, goes on to the last part's farewell on the main screen; then the upgrade.
-  EXPECT_EQ(names, (std::vector<std::string>{"TUTORIAL_PART_1_STEP_1", "TUTORIAL_PART_11_STEP_1",
-                                             "TUTORIAL_PART_11_STEP_2", "IMPROVED_CARDS"}));
+  // no script yet, goes on to the last part's farewell on the main screen; the main screen reports
+  // the games service's first sign-in; then the upgrade.
+  EXPECT_EQ(names, (std::vector<std::string>{"TUTORIAL_PART_1_STEP_1", "TUTORIAL_PART_11_STEP_1", "TUTORIAL_PART_11_STEP_2",
+                                             "LOGIN_GOOGLEPLAY", "IMPROVED_CARDS"}));
   const auto& upgrade = AnalyticsService::events().back();
   EXPECT_EQ(upgrade.parameters, (std::map<std::string, std::string>{{"Card", "Battle Order"}}));
   EXPECT_EQ(upgrade.userId, LocalGameData::GeneralData().UserID());

@@ -4,22 +4,40 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "battle/effects/battle_effects_handler.h"
 #include "battle/effects/battle_text_handler.h"
 #include "battle/grid/slot.h"
 #include "battle/grid/target_manager.h"
 #include "match/gameplay/arena_layout.h"
+#include "platform/backend/document.h"
 #include "tests/window/game_window_fixture.h"
 
 namespace windowtest {
 namespace {
 
+namespace fs = std::filesystem;
 using window::Image;
 using window::Pixel;
 
 class BattleWindow : public GameWindowTest {
  protected:
   BattleWindow() : GameWindowTest("battle") {}
+
+  // A new player past the first play: in the tutorial the arena's building moves the tutorial on
+  // instead of opening the arena.
+  void Configure(zunt::Options& options) override {
+    const fs::path content = fs::path(content_.path()) / "content";
+    fs::copy(engine::ContentFolder(), content, fs::copy_options::recursive);
+    auto player = backend::ReadJsonFile(content / "new_player.json");
+    ASSERT_TRUE(player);
+    (*player)["general"]["firstPlay"] = false;
+    std::ofstream(content / "new_player.json", std::ios::binary) << player->dump(2);
+    options.contentFolder = content.string();
+  }
+  testsupport::TempDir content_;
 
   static Pixel At(const Image& img, engine::Vector2 screen) {
     return img.At(static_cast<int>(screen.x), img.height - 1 - static_cast<int>(screen.y));
@@ -34,11 +52,7 @@ class BattleWindow : public GameWindowTest {
 TEST_F(BattleWindow, TheArenaButtonLeadsToTheBoardWhichDrawsItsSlotsMeterAndClockAndItsExitLeadsBack) {
   ASSERT_TRUE(FrameUntil([&] { return lines_.size() >= 4; })) << "the road reaches the main screen";
   ASSERT_EQ(Scene(), "MainScreen");
-  // A new player is first told that the tutorial is over; its button lets the hub through.
-  ASSERT_TRUE(FrameUntil([] { return engine::GameObject::Find("PositiveButton") != nullptr; }));
-  ClickOn("PositiveButton");
-  ASSERT_TRUE(FrameUntil([] { return engine::GameObject::Find("PositiveButton") == nullptr; }));
-  Frame();
+  PassTheTitle();
   const Image main = win_->Capture();
 
   {
@@ -48,6 +62,8 @@ TEST_F(BattleWindow, TheArenaButtonLeadsToTheBoardWhichDrawsItsSlotsMeterAndCloc
   }
   ClickOn("GameplayButton");
   ASSERT_TRUE(FrameUntil([&] { return Scene() == "Gameplay"; }, 600)) << "through the Loading scene to the board";
+  // The pointer rests off the board, so no slot shows its hover.
+  ASSERT_TRUE(Push(SDL_MOUSEMOTION, {2, 2}, false)) << SDL_GetError();
   Frame();
   Frame();
   const Image board = win_->Capture();

@@ -98,7 +98,7 @@ class ComputerBattleWindow : public GameWindowTest {
 
 TEST_F(ComputerBattleWindow, APlayerFightsTheComputerWithTheMouseToTheVictoryPanelAndBackToTheArena) {
   ASSERT_TRUE(FrameUntil([&] { return Scene() == "MainScreen" && lines_.size() >= 4; })) << "the road reaches the main screen";
-  Frame();
+  PassTheTitle();
   ClickOn("GameplayButton");
   ASSERT_TRUE(FrameUntil([&] { return Scene() == "Gameplay" && ArenaReady(); }, 600)) << "the arena opens";
   Frame();

@@ -59,7 +59,7 @@ class EventWindow : public GameWindowTest {
 
 TEST_F(EventWindow, APlayerFightsTheEventBossWithTheMouseToTheScorePanelAndBackToTheMainScreen) {
   ASSERT_TRUE(FrameUntil([&] { return Scene() == "MainScreen" && lines_.size() >= 4; })) << "the road reaches the main screen";
-  Frame();
+  PassTheTitle();
   const Image main = win_->Capture();
   ClickOn("EventButton");
   ASSERT_TRUE(FrameUntil([] { return PopupOffersTheFight(); }, 600)) << "the popup offers the fight";

@@ -79,6 +79,40 @@ class GameWindowTest : public ::testing::Test {
     ClickAt(screen);
   }
   void ClickAt(engine::Vector2 screen) { ASSERT_TRUE(PushClick(*win_, screen)) << SDL_GetError(); }
+  // Text typed on the keyboard, as the window system delivers it.
+  void TypeText(const std::string& text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = win_->id();
+    text.copy(e.text.text, sizeof(e.text.text) - 1);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  bool Shown(const char* name) {
+    engine::World::Scope scope(*world_);
+    engine::GameObject* go = engine::GameObject::Find(name);
+    return go && go->activeInHierarchy();
+  }
+  // Leaves the main screen's title as a player does: a click once the title asks for it and, for
+  // a player without a name yet, the guest login and a typed name; until the hub is in view.
+  void PassTheTitle(const std::string& name = "Tester") {
+    ASSERT_TRUE(FrameUntil([] {
+      engine::GameObject* text = engine::GameObject::Find("IntroTextLabel");
+      return text && text->GetComponent<ui::Label>()->text() == ui::Localization::Get("TapStart");
+    }, 600)) << "the title never asked for the tap";
+    ClickOn("BlockPanel");
+    ASSERT_TRUE(FrameUntil([&] { return Shown("LoginPanel") || !Shown("BlockPanel"); }, 120));
+    if (Shown("LoginPanel")) {
+      ClickOn("GuestButton");
+      ASSERT_TRUE(FrameUntil([&] { return Shown("ChooseNameBox"); }, 60));
+      TypeText(name);
+      Frame();
+      Frame();
+      ClickOn("ConfirmNameButton");
+    }
+    ASSERT_TRUE(FrameUntil([&] { return !Shown("BlockPanel") && !Shown("LoginPanel"); }, 600))
+        << "the hub never came into view";
+    Frame();
+  }
 
   // A mouse event as the window system delivers it, at a screen point.
   bool Push(Uint32 type, engine::Vector2 screen, bool held) {
