@@ -31,6 +31,7 @@
 #include "platform/realtime/network.h"
 #include "platform/services/ad_notice.h"
 #include "server/backend/service.h"
+#include "shell/news/news_layout.h"
 #include "startup/scene_loader.h"
 #include "startup/scenes.h"
 #include "startup/social_login.h"
@@ -169,6 +170,7 @@ void CompositionRoot::WireFoundation() {
   LoadShippedLocalization();
   Game::Localization::ApplySavedLanguage();
   RegisterPopupTemplates();
+  shell::RegisterNewsPopupTemplate();
   sound_clips::RegisterSoundManagerTemplate();
   Modals::InstallServiceHooks();
   GameServiceIds::Get().Load(ContentFolder() + "/games_service.json");
