@@ -47,6 +47,8 @@ void BuildNewsPopup(GameObject& root) {
   body.alignment = ui::Label::Alignment::Center;
   body.overflowMethod = ui::Label::Overflow::ShrinkContent;
   body.transform().localPosition = {0, -20, 0};
+  // Ink on the parchment of the box.
+  body.SetColor({0.24f, 0.16f, 0.08f, 1.f});
   popup._labelBody = &body;
 
   auto& close = AddSprite(root, "CloseButton", "button_close", 64, 64, {340, 210, 0}, kButton);

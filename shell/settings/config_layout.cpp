@@ -103,7 +103,9 @@ ui::Button& AddSwitch(GameObject& parent, const std::string& name, const std::st
   toggle.activeSprite = &knob;
   auto& on = AddLabel(frame.gameObject(), "On", 20, 60, {0, -18, 0}, kButtonText + 1, "On");
   auto& off = AddLabel(frame.gameObject(), "Off", 20, 60, {0, -18, 0}, kButtonText + 1, "Off");
-  off.gameObject().SetActive(false);
+  // Laid out off, as the toggle starts: turning it on is a change, which redraws the marks.
+  knob.SetAlpha(0);
+  on.gameObject().SetActive(false);
   Handle<ui::Toggle> t(&toggle);
   Handle<GameObject> onMark(&on.gameObject()), offMark(&off.gameObject());
   ui::EventDelegate::Add(toggle.onChange, ui::EventDelegate([t, onMark, offMark] {

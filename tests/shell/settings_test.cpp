@@ -130,6 +130,9 @@ TEST_F(SettingsPanel, BatterySavingGivesThirtyFramesAtOnceAndAtTheNextStart) {
   OpenSettings();
   ASSERT_FALSE(ToggleOf("BtnBattery")->value());
   EXPECT_EQ(engine::Application::targetFrameRate(), 60);
+  EXPECT_TRUE(MarkShown("BtnBattery", "Off"));
+  EXPECT_FALSE(MarkShown("BtnBattery", "On"));
+  EXPECT_TRUE(MarkShown("BtnSound", "On")) << "the sound is on from the first launch";
   Click(InPanel("BtnBattery"));
   Step();
   EXPECT_EQ(engine::Application::targetFrameRate(), 30);
