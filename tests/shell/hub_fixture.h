@@ -62,6 +62,18 @@ inline engine::GameObject* Under(engine::GameObject* root, std::string_view name
 
 class HubTest : public startup_test::RoadTest {
  protected:
+  // A player past the first play on the main screen of a second start, both starts on
+  // `endpoint`: the settings stay shut while the tutorial runs.
+  void StartPastTheTutorialOn(const std::shared_ptr<backend::Endpoint>& endpoint) {
+    Start(endpoint);
+    ASSERT_TRUE(ReachMainScreen());
+    FinishTutorialInDocument(LocalGameData::GeneralData().UserID());
+    setup_.reset();
+    trace_.reset();
+    Relaunch();
+    Start(endpoint);
+    ASSERT_TRUE(ReachMainScreen());
+  }
   shell::ConfigViewController* Panel() { return engine::Object::FindObjectOfType<shell::ConfigViewController>(); }
   engine::GameObject* InPanel(std::string_view name) {
     auto* panel = Panel();

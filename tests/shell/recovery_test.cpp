@@ -57,14 +57,7 @@ class AccountRecovery : public HubTest {
     service_ = OpenService();
     ASSERT_TRUE(service_);
     // Both players are past the first play: the settings stay shut while the tutorial runs.
-    Start(service_);
-    ASSERT_TRUE(ReachMainScreen());
-    FinishTutorialInDocument(LocalGameData::GeneralData().UserID());
-    setup_.reset();
-    trace_.reset();
-    Relaunch();
-    Start(service_);
-    ASSERT_TRUE(ReachMainScreen());
+    StartPastTheTutorialOn(service_);
     newDeviceUser_ = backend::Client::Current().userId();
 
     owner_.Launch(service_);

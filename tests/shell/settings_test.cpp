@@ -273,5 +273,32 @@ TEST_F(SettingsPanel, AnEmptyRecoveryIdWarnsWithoutAsking) {
   EXPECT_FALSE(Modals::Instance()->IsLoading());
 }
 
+class SettingsRecoveryRefused : public HubTest {};
+
+// A service that issues no id leaves the label hidden and the clipboard alone: the panel never
+// shows anything else (the user id least of all) in the id's place.
+TEST_F(SettingsRecoveryRefused, AnUnansweredIdIsNeverShownOrCopied) {
+  auto service = OpenService();
+  ASSERT_TRUE(service);
+  StartPastTheTutorialOn(std::make_shared<startup_test::Intercept>(
+      service, [](const backend::Json& in) -> std::optional<std::string> {
+        if (in.value("key", "") != "REQUEST_RECOVERY_ID") return std::nullopt;
+        return R"({"ok":false,"error":{"code":"internal","message":"the service is busy"}})";
+      }));
+  services::Clipboard::SetText("what the player copied before");
+  OpenSettings();
+  EXPECT_EQ(RevealNewRecoveryId(), "");
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_EQ(Dialog()->GetBodyText(), LocalizationManager::GetKeys(LangKeys::SomethingWrong));
+  AnswerDialog("PositiveButton");
+  EXPECT_EQ(RecoverIdLabel(), ui::Localization::Get("ViewRecoverId"));
+  Click(InPanel("BtnShowRecoverId"));
+  Step();
+  EXPECT_EQ(services::Clipboard::Text(), "what the player copied before");
+  // The tap asks again, as at first.
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_EQ(Dialog()->GetBodyText(), ui::Localization::Get("ConfirmNewRecoverId"));
+}
+
 }  // namespace
 }  // namespace shelltest
