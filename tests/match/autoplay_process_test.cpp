@@ -29,6 +29,17 @@ using namespace std::chrono_literals;
 
 constexpr int kRank = 4;
 
+// The wall-clock bound of one test: it only catches a hung game (a sanitizer build on a busy
+// machine is slow), and stays under ctest's own timeout so a hung game's output is printed
+// before ctest kills the test.
+constexpr auto kPatience = 480s;
+
+// What is left of `kPatience` since `start`, never below zero.
+std::chrono::seconds Left(std::chrono::steady_clock::time_point start) {
+  const auto spent = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+  return std::max(0s, kPatience - spent);
+}
+
 std::vector<std::string> Lines(const std::string& text, const std::string& containing) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -115,9 +126,8 @@ TEST_F(AutoplayProcess, AloneItFightsTheComputerToTheResultsAndIsBackInTheArenaI
   ChildProcess game(Game(data, {"--fast", "--autoplay", "7", "--autoplay-battles", "1", "--frames", "36000"}),
                     GameEnvironment());
   ASSERT_TRUE(game.started());
-  // The wall-clock bound only catches a hung process; a sanitizer build on a busy machine is slow.
-  const auto code = game.WaitForExit(600s);
-  ASSERT_TRUE(code) << "still running after ten minutes:\n" << game.output();
+  const auto code = game.WaitForExit(kPatience);
+  ASSERT_TRUE(code) << "still running after " << kPatience.count() << " s:\n" << game.output();
   const std::string output = game.output();
   EXPECT_EQ(*code, 0) << output;
   ExpectOneBattleBackToTheArena(output);
@@ -130,13 +140,14 @@ TEST_F(AutoplayProcess, AloneItFightsTheComputerToTheResultsAndIsBackInTheArenaI
   EXPECT_EQ(one[0], Outcome(output));
 }
 
-
 // Two games through one zunt-server on real time (a fast game's virtual clock would run the
-// arena's wait out before the other arrived): the first makes its own room and waits there longer
-// than the arena's 12 s, so the second's start on a busy machine does not decide the test; the
-// second's search finds the room, and they fight each other to mirrored outcomes that the service
+// arena's wait out before the other arrived): the first makes its own room and waits there far
+// longer than the arena's 12 s (it stops waiting as soon as the second comes), so the second's
+// slow start on a busy machine neither decides the test nor meets the moment the first gives up
+// on it; the second's search finds the room, and they fight each other to mirrored outcomes that the service
 // records for both, the master reporting.
 TEST_F(AutoplayProcess, TwoGamesMeetThroughAZuntServerAndFightToMirroredOutcomes) {
+  const auto start = std::chrono::steady_clock::now();
   const std::string serverData = dir_.path() + "/server";
   ChildProcess server({ZUNT_SERVER_BINARY, "--backend-port", "0", "--relay-port", "0", "--data-dir", serverData,
                        "--content-dir", content_, "--ad-stand-in"});
@@ -155,13 +166,14 @@ TEST_F(AutoplayProcess, TwoGamesMeetThroughAZuntServerAndFightToMirroredOutcomes
     return Game(dir_.path() + "/" + name, options);
   };
 
-  ChildProcess first(args("first", "11", {"--arena-wait", "90"}), GameEnvironment());
+  ChildProcess first(args("first", "11", {"--arena-wait", "240"}), GameEnvironment());
   ASSERT_TRUE(first.WaitFor("SimpleMatchMaker: in room ", 60s)) << first.output();
   ChildProcess second(args("second", "12"), GameEnvironment());
-  const auto firstCode = first.WaitForExit(600s);
-  const auto secondCode = second.WaitForExit(600s);
-  ASSERT_TRUE(firstCode && secondCode) << "a game still runs after ten minutes:\n--- first\n"
-                                       << first.output() << "\n--- second\n" << second.output();
+  const auto firstCode = first.WaitForExit(Left(start));
+  const auto secondCode = second.WaitForExit(Left(start));
+  ASSERT_TRUE(firstCode && secondCode) << "a game still runs after " << kPatience.count() << " s:\n--- first\n"
+                                       << first.output() << "\n--- second\n"
+                                       << second.output() << "\n--- server\n" << server.output();
   const std::string a = first.output(), b = second.output();
   EXPECT_EQ(*firstCode, 0) << a;
   EXPECT_EQ(*secondCode, 0) << b;
