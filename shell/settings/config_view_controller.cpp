@@ -1,5 +1,7 @@
 #include "shell/settings/config_view_controller.h"
 
+#include <iterator>
+
 #include "data/connection/backend_connection.h"
 #include "data/local_game_data.h"
 #include "foundation/local_save/local_save_data.h"
@@ -23,6 +25,9 @@ namespace {
 using Game::Backend::BackendConnection;
 using Game::Backend::LocalGameData;
 
+// The five languages of the settings, by index.
+constexpr std::string_view kLanguageNames[] = {"English", "Portuguese-BR", "Espanol-ES", "Russian", "German"};
+
 BackendConnection* Backend() { return engine::Object::FindObjectOfType<BackendConnection>(); }
 
 HeldRecoveryId& Held() { return engine::WorldStatic<HeldRecoveryId>::Get(); }
@@ -36,9 +41,8 @@ void Show(const engine::Handle<engine::GameObject>& object, bool shown) {
 }  // namespace
 
 std::optional<int> SettingsLanguageIndex(std::string_view languageName) {
-  static constexpr std::string_view kNames[] = {"English", "Portuguese-BR", "Espanol-ES", "Russian", "German"};
-  for (int i = 0; i < 5; ++i)
-    if (languageName == kNames[i]) return i;
+  for (int i = 0; i < static_cast<int>(std::size(kLanguageNames)); ++i)
+    if (languageName == kLanguageNames[i]) return i;
   return std::nullopt;
 }
 
