@@ -55,6 +55,12 @@ class MainScreenPlaceholder : public engine::Component {
 
 }  // namespace
 
+bool IsMetaScreen(const std::string& name) {
+  for (const char* meta : kMetaScreens)
+    if (name == meta) return true;
+  return false;
+}
+
 std::string PlayerLine() {
   const auto& currency = Game::Backend::LocalGameData::CurrencyData();
   return "player " + Game::Backend::LocalGameData::GeneralData().UserID() + ": gold " +
@@ -140,7 +146,8 @@ void MakeEventButton(engine::GameObject& parent, float x, float y) {
 }
 
 // The screens that are not built yet: their name, and a way around. The main screen leads to
-// each of them and shows the player's balances; each of them leads back.
+// each of them and shows the player's balances; a meta screen leads back through the heading bar
+// the shell puts under its exposed root, any other through an exit button.
 void BuildEmptyScreen(const std::string& name) {
   auto& root = MakeRoot();
   MakeLabel(root, "Title", name, 48, 160);
@@ -156,6 +163,9 @@ void BuildEmptyScreen(const std::string& name) {
       x += 240;
     }
     MakeEventButton(root, 0, -210);
+  } else if (IsMetaScreen(name)) {
+    // The heading bar goes here, and its back button leads to the main screen; the shell adds it.
+    engine::SceneManager::GetActiveScene().Expose("Root", root);
   } else {
     MakeRouteButton(root, SceneLoader::sceneMainScreen, "Exit", 0, -120);
   }

@@ -31,7 +31,10 @@
 #include "platform/realtime/network.h"
 #include "platform/services/ad_notice.h"
 #include "server/backend/service.h"
+#include "shell/heading/heading_builder.h"
+#include "shell/level/level_up_feedback.h"
 #include "shell/news/news_layout.h"
+#include "shell/shell_templates.h"
 #include "startup/scene_loader.h"
 #include "startup/scenes.h"
 #include "startup/social_login.h"
@@ -138,17 +141,19 @@ void CompositionRoot::InstallRealtime() {
 void CompositionRoot::InstallAdNotices() {
   // The rewarded-video stand-ins tell the backend that a view finished through the game's own
   // backend client, on either transport; the service stands in for the ad network (the embedded
-  // one always, a zunt-server only when started so) and records the view. The stand-in tells
-  // the game the view finished only once the service has answered, so a reward asked for at
-  // once finds the view owed. The game holds no key to sign a network's notice with.
+  // one always, a zunt-server only when started so) and records the view. The game holds no key
+  // to sign a network's notice with. The client keeps the notice until the service has it, even
+  // through an outage or a restart, and sends the durable claims queued after it (a battle's
+  // video gold) only once it is answered; a plain claim (the event's doubling) follows it on the
+  // same ordered transport when the notice goes out at once. So the game hears of the view at
+  // once, and the player never waits for the service to finish watching a video.
   services::AdNotices::SetFinishedViewReporter([](const services::FinishedView& view, std::function<void()> acknowledged) {
     backend::Client::Current().ReportFinishedView(
-        view.network, view.placement, view.viewId, [view, acknowledged](const backend::Reply& reply) {
+        view.network, view.placement, view.viewId, [viewId = view.viewId](const backend::Reply& reply) {
           if (reply.hasErrors)
-            engine::Log::Warning("The backend did not record the finished view " + view.viewId + " (" +
-                                 reply.errorCode + ")");
-          acknowledged();
+            engine::Log::Warning("The backend did not record the finished view " + viewId + " (" + reply.errorCode + ")");
         });
+    acknowledged();
   });
 }
 
@@ -198,6 +203,9 @@ void CompositionRoot::WireData() {
   match::RegisterBattle(ContentFolder());
   RegisterDefinitionTemplates(ContentFolder());
   CachedResources::InstallLookup();
+  shell::RegisterShellTemplates();
+  // A level rise of the currency model opens the level-up popup and reports the new level.
+  shell::ListenToLevelUps();
 
   auto& hooks = ConnectionHooks::Get();
   hooks.heroCount = [] { return static_cast<int>(CachedResources::GetCachedHeroes().size()); };
@@ -248,6 +256,8 @@ void CompositionRoot::RegisterSceneExtensions() {
     engine::SceneManager::AddSceneExtension(name, [](engine::Scene&) {
       engine::GameObject::Create("RealtimeConnection").AddComponent<RealtimeConnection>();
     });
+  // The placeholder meta screens get the shell's heading bar.
+  for (const char* name : startup::kMetaScreens) shell::AddHeadingToScreen(name);
 }
 
 void CompositionRoot::LogEmptyHooks() {

@@ -363,9 +363,23 @@ engine::Routine SimpleMatchMaker::OpponentCountdown() {
   }
   if (!waitingInRoom) co_return;
   waitingInRoom = false;
-  if (realtime::Room* room = realtime::Network::room()) room->SetOpen(false);
-  StartIA();
+  if (realtime::Room* room = realtime::Network::room()) {
+    room->SetOpen(false);
+    // A searcher's join may reach the relay just before the close; this client hears of that
+    // player only some time later. The relay announces every join it took before it echoes the
+    // close, so the count below is only sure once the echo is here: before it, a late joiner
+    // would find the table full with the computer and wait for a match that never comes.
+    const float closedAt = engine::Time::realtimeSinceStartup();
+    while ((room = realtime::Network::room()) && room->isOpenAtRelay() && m_isJoiningRoom &&
+           engine::Time::realtimeSinceStartup() - closedAt < kCloseEchoSeconds)
+      co_await engine::NextFrame();
+    if (room && room->isOpenAtRelay())
+      engine::Log::Warning("SimpleMatchMaker: the relay did not confirm the room's close in time");
+  }
   timeCount = timeToFindOponent;
+  // Cancelled meanwhile, or a second player entered while the close was on its way.
+  if (!m_isJoiningRoom || m_screenClosed) co_return;
+  StartIA();
 }
 
 engine::Routine SimpleMatchMaker::ConnectionCheck() {

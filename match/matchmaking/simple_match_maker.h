@@ -29,6 +29,9 @@ class SimpleMatchMaker : public realtime::NetworkBehaviour {
   static constexpr float kTextRotationSeconds = 3.f;
   static constexpr int kSearchTexts = 8;
   static constexpr int kRankBadges = 11;
+  // The longest wait, in real seconds, for the relay to confirm the room's close before the
+  // computer opponent is chosen; a link that is silent longer is about to be dropped anyway.
+  static constexpr float kCloseEchoSeconds = 10.f;
 
   int timeToFindOponent = 12;
   engine::Handle<TableController> tableController;

@@ -135,6 +135,9 @@ struct Client::Core : std::enable_shared_from_this<Core> {
   struct Durable {
     std::string id;
     std::string account;  // the user id it belongs to; empty: the next account that logs in
+    // The request's kind: an event (its key and attributes), or a finished-view notice (its key
+    // is the kind's name, its attributes the notice's fields).
+    std::string kind = std::string(protocol::kEvent);
     std::string key;
     Json attributes;
     bool inFlight = false;
@@ -283,29 +286,45 @@ struct Client::Core : std::enable_shared_from_this<Core> {
     });
   }
 
-  // ---- durable events
-  void SendDurable(const EventRequest& request, ReplyCallback callback) {
+  // ---- durable requests
+  static Json AddRecord(const Durable& d) {
+    Json record = {{"op", "add"}, {"id", d.id}, {"account", d.account}, {"key", d.key}, {"attributes", d.attributes}};
+    // An event's record has no kind: files written before notices were kept read the same.
+    if (d.kind != protocol::kEvent) record["kind"] = d.kind;
+    return record;
+  }
+
+  // A finished-view notice stands between what the game queued before the view and after it.
+  // The claims queued after it are what it pays: none goes out before the service has answered
+  // it, even when it has to be sent again. And the service owes a battle's video only against a
+  // view it records after the battle's result, so the notice waits for the requests queued
+  // before it: the player's own claim of that battle's gold is answered only once the result is
+  // recorded, whichever client reports it and however late.
+  static bool IsOrderedNotice(const Durable& d) { return d.kind == protocol::kFinishedView; }
+
+  void SendDurable(std::string_view kind, std::string key, Json attributes, ReplyCallback callback) {
     Durable d;
     try {
       d.id = RandomToken(16);
     } catch (const CryptoError& e) {
       // Without a random id the service could take this request for an earlier one and answer
       // that one's reply instead of applying it: the request is refused here, loudly.
-      engine::Log::Error(std::string("Backend: ") + request.key() + " was not sent: " + e.what());
+      engine::Log::Error("Backend: " + key + " was not sent: " + e.what());
       if (!callback) {
         // Durable replies without a callback go to the listeners, and so does this refusal.
         std::weak_ptr<Core> weak = weak_from_this();
-        callback = [weak, key = request.key()](const Reply& r) {
+        callback = [weak, key](const Reply& r) {
           if (auto core = weak.lock()) core->onDurableReply.Raise(key, r);
         };
       }
       return DeliverLocally(std::move(callback), LocalError(protocol::kInternal, "no request id could be made"));
     }
     d.account = authenticated ? userId : lastAccount;
-    d.key = request.key();
-    d.attributes = AttributesToJson(request.attributes());
+    d.kind = kind;
+    d.key = std::move(key);
+    d.attributes = std::move(attributes);
     d.callback = std::move(callback);
-    Json record = {{"op", "add"}, {"id", d.id}, {"account", d.account}, {"key", d.key}, {"attributes", d.attributes}};
+    const Json record = AddRecord(d);
     durables.push_back(std::move(d));
     Journal(record);
     FlushDurables();
@@ -315,24 +334,37 @@ struct Client::Core : std::enable_shared_from_this<Core> {
     if (!available || !authenticated) return;
     if (Now() < durableHoldUntil) return;
     const double now = Now();
+    bool earlierPending = false;
     for (auto& d : durables) {
-      if (d.inFlight || d.retryAt > now) continue;
       if (d.account.empty()) {
         d.account = userId;
         Journal({{"op", "bind"}, {"id", d.id}, {"account", d.account}});
       }
       if (d.account != userId) continue;
-      d.inFlight = true;
-      d.retryAt = 0;
-      SendDurableNow(d);
+      if (IsOrderedNotice(d) && earlierPending) break;
+      if (!d.inFlight && d.retryAt <= now) {
+        d.inFlight = true;
+        d.retryAt = 0;
+        SendDurableNow(d);
+      }
+      if (IsOrderedNotice(d)) break;
+      earlierPending = true;
     }
   }
 
   void SendDurableNow(const Durable& d) {
-    Json request = Request(protocol::kEvent);
-    request["key"] = d.key;
-    request["requestId"] = d.id;
-    request["attributes"] = d.attributes;
+    Json request = Request(d.kind);
+    if (d.kind == protocol::kEvent) {
+      request["key"] = d.key;
+      request["requestId"] = d.id;
+      request["attributes"] = d.attributes;
+    } else {
+      // A notice travels as it always has, its fields beside the kind; what makes a repeat
+      // harmless is its view id, which the service owes once. Only those fields: what the file
+      // holds never replaces the kind or the session.
+      for (const char* name : {"network", "placement", "viewId"})
+        if (auto it = d.attributes.find(name); it != d.attributes.end()) request[name] = *it;
+    }
     const std::uint64_t sentEpoch = epoch;
     const std::string id = d.id;
     std::weak_ptr<Core> weak = weak_from_this();
@@ -377,6 +409,8 @@ struct Client::Core : std::enable_shared_from_this<Core> {
     ReplyCallback callback = std::move(it->callback);
     durables.erase(it);
     Journal({{"op", "ack"}, {"id", id}});
+    // A notice may have waited for this request, or the requests behind a notice for it.
+    FlushDurables();
     if (sentEpoch != epoch) {
       engine::Log::Info("Backend: dropped a reply to " + key + " meant for a previous login");
       return;
@@ -479,8 +513,12 @@ void Client::Core::LoadDurables() {
     Json r = ParseJson(line).value_or(Json());
     auto str = [&](const char* k) { return r.is_object() && r.contains(k) && r[k].is_string(); };
     const std::string op = str("op") ? r["op"].get<std::string>() : "";
+    // A record without a kind is an event's; the only other kind kept is the finished view.
+    const bool knownKind = !r.is_object() || !r.contains("kind") ||
+                           (str("kind") && (r["kind"].get_ref<const std::string&>() == protocol::kEvent ||
+                                            r["kind"].get_ref<const std::string&>() == protocol::kFinishedView));
     const bool ok = (op == "add" && str("id") && str("account") && str("key") && r.contains("attributes") &&
-                     r["attributes"].is_object()) ||
+                     r["attributes"].is_object() && knownKind) ||
                     ((op == "ack") && str("id")) || (op == "bind" && str("id") && str("account")) ||
                     (op == "last" && str("account"));
     if (!ok) {
@@ -499,6 +537,7 @@ void Client::Core::LoadDurables() {
       Durable d;
       d.id = r["id"].get<std::string>();
       d.account = r["account"].get<std::string>();
+      if (str("kind")) d.kind = r["kind"].get<std::string>();
       d.key = r["key"].get<std::string>();
       d.attributes = r["attributes"];
       if (find(d.id) == loaded.end()) loaded.push_back(std::move(d));
@@ -550,9 +589,7 @@ void Client::Core::Compact() {
   if (journalUnreadable) return;
   std::string text;
   if (!lastAccount.empty()) text += SafeDump(Json{{"op", "last"}, {"account", lastAccount}}) + "\n";
-  for (auto& d : durables)
-    text += SafeDump(Json{{"op", "add"}, {"id", d.id}, {"account", d.account}, {"key", d.key}, {"attributes", d.attributes}}) +
-            "\n";
+  for (auto& d : durables) text += SafeDump(AddRecord(d)) + "\n";
   std::string error;
   if (!files::WriteAtomically(DurablePath().string(), text, &error)) {
     engine::Log::Error("Backend: cannot keep the durable requests in " + DurablePath().string() + ": " + error);
@@ -654,7 +691,8 @@ void Client::Authenticate(const DeviceAuthenticationRequest& request, ReplyCallb
 
 void Client::Send(const EventRequest& request, ReplyCallback callback) {
   auto& c = *m_core;
-  if (request.durable()) return c.SendDurable(request, std::move(callback));
+  if (request.durable())
+    return c.SendDurable(protocol::kEvent, request.key(), AttributesToJson(request.attributes()), std::move(callback));
   Json j = c.Request(protocol::kEvent);
   j["key"] = request.key();
   j["attributes"] = AttributesToJson(request.attributes());
@@ -703,11 +741,8 @@ void Client::RequestRelayTicket(ReplyCallback callback) {
 }
 
 void Client::ReportFinishedView(std::string network, std::string placement, std::string viewId, ReplyCallback callback) {
-  Json j = m_core->Request(protocol::kFinishedView);
-  j["network"] = std::move(network);
-  j["placement"] = std::move(placement);
-  j["viewId"] = std::move(viewId);
-  m_core->SendPlayerRequest(std::move(j), "the finished view", std::move(callback));
+  Json fields = {{"network", std::move(network)}, {"placement", std::move(placement)}, {"viewId", std::move(viewId)}};
+  m_core->SendDurable(protocol::kFinishedView, std::string(protocol::kFinishedView), std::move(fields), std::move(callback));
 }
 
 void Client::Reconnect() {

@@ -101,6 +101,11 @@ class Client {
   void RequestRelayTicket(ReplyCallback callback);
   // The ad network stand-in's notice that the player finished a rewarded view. Only a service
   // that stands in for the ad network (local play) takes it; the reply says it was recorded.
+  // It is kept on disk and sent again until answered, as a durable event is (a view reported
+  // twice is owed once). It goes out once the durable requests queued before it are answered,
+  // and those queued after it go out only once it is answered: a claim of the reward it pays
+  // never reaches the service ahead of it, nor it ahead of the battle's result that its video
+  // doubles. Replies after a restart go to onDurableReply under the key "finishedView".
   void ReportFinishedView(std::string network, std::string placement, std::string viewId, ReplyCallback callback);
 
   // Tries to reach the service again at once.
@@ -110,7 +115,8 @@ class Client {
   // it logs in again.
   void Reset();
 
-  // Durable requests not yet acknowledged by the service (all accounts).
+  // Durable requests and finished-view notices not yet acknowledged by the service (all
+  // accounts).
   std::size_t pendingDurableCount() const;
 
   struct Core;

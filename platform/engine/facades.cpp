@@ -216,8 +216,9 @@ std::vector<Component*> Object::FindComponents(const std::function<bool(const Co
   for (auto& e : in.components.entries) {
     if (!e.used || !e.ptr) continue;
     auto* c = static_cast<Component*>(e.ptr);
-    if (!c->gameObject().activeInHierarchy()) continue;
-    if (match(*c)) out.push_back(c);
+    // The match first: it mostly turns a component down from its own record, where the activity
+    // would be read from its object, one more reach into memory for each of them.
+    if (match(*c) && c->gameObject().activeInHierarchy()) out.push_back(c);
   }
   std::sort(out.begin(), out.end(),
             [](const Component* a, const Component* b) { return a->m_sequence < b->m_sequence; });

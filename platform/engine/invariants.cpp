@@ -28,6 +28,7 @@ enum class Broken {
   UpdateMissing,
   LateUpdateList,
   LateUpdateMissing,
+  AwakeMismatch,
   RoutineSlot,
   RoutineOwner,
   FreeRoutines,
@@ -50,6 +51,8 @@ const char* Text(Broken kind) {
     case Broken::UpdateMissing: return "a component with Update is missing from the update list";
     case Broken::LateUpdateList: return "the late update list holds an entry it should not";
     case Broken::LateUpdateMissing: return "a component with LateUpdate is missing from the late update list";
+    case Broken::AwakeMismatch:
+      return "a per-frame list marks a component awake or asleep against its enabled and started state";
     case Broken::RoutineSlot: return "a stopped or finished routine still holds its slot";
     case Broken::RoutineOwner: return "a running routine's owner is gone, inactive or does not list it";
     case Broken::FreeRoutines: return "the free routine list does not match the free routine slots";
@@ -182,8 +185,8 @@ int World::Internals::CheckInvariants() {
     if (!liveComponents[c]) report.Fail(Broken::ComponentOwner, describe(*c));
 
   // ---- per-frame lists: live components of the right kind, each at its stored position
-  auto checkList = [&](const std::vector<Component*>& list, std::size_t Component::*slot, bool TypeInfo::*has,
-                       Broken wrong, Broken missing) {
+  auto checkList = [&](const std::vector<Component*>& list, const std::vector<std::uint8_t>& awake,
+                       std::size_t Component::*slot, bool TypeInfo::*has, Broken wrong, Broken missing) {
     for (std::size_t i = 0; i < list.size(); ++i) {
       const Component* c = list[i];
       if (!c) {
@@ -197,13 +200,16 @@ int World::Internals::CheckInvariants() {
         continue;
       }
       if (!(c->m_type->*has) || c->*slot != i) report.Fail(wrong, describe(*c));
+      if (i < awake.size() && (awake[i] != 0) != (c->m_enabledState && c->m_started))
+        report.Fail(Broken::AwakeMismatch, describe(*c));
     }
     for (const Component* c : componentOrder)
       if (c->m_type->*has && (c->*slot >= list.size() || list[c->*slot] != c)) report.Fail(missing, describe(*c));
   };
-  checkList(updaters, &Component::m_updateSlot, &TypeInfo::hasUpdate, Broken::UpdateList, Broken::UpdateMissing);
-  checkList(lateUpdaters, &Component::m_lateSlot, &TypeInfo::hasLateUpdate, Broken::LateUpdateList,
-            Broken::LateUpdateMissing);
+  checkList(updaters, updatersAwake, &Component::m_updateSlot, &TypeInfo::hasUpdate, Broken::UpdateList,
+            Broken::UpdateMissing);
+  checkList(lateUpdaters, lateUpdatersAwake, &Component::m_lateSlot, &TypeInfo::hasLateUpdate,
+            Broken::LateUpdateList, Broken::LateUpdateMissing);
 
   // ---- routines: a used slot is a suspended, running routine of a live, active owner; the rest
   // are free and listed as free exactly once

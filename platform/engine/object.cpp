@@ -19,11 +19,34 @@ Component* ResolveComponent(World* world, std::uint32_t index, std::uint32_t gen
 
 // ---- transform ---------------------------------------------------------------------------------
 
+namespace {
+// World position and scale in one walk from the root down: each level reads its parent's pair
+// once, where asking a parent for its position and then for its scale walks the chain twice at
+// every level. The sums and products are the same ones in the same order, so the results are the
+// same floats.
+void Compose(const GameObject& object, Vector3& position, Vector3& scale) {
+  const Transform& t = object.transform();
+  const GameObject* p = object.parent();
+  if (!p) {
+    position = t.localPosition;
+    scale = t.localScale;
+    return;
+  }
+  Compose(*p, position, scale);
+  position = position + Scale(scale, t.localPosition);
+  scale = Scale(scale, t.localScale);
+}
+}  // namespace
+
 Vector3 Transform::position() const {
   const GameObject* p = m_owner->parent();
   if (!p) return localPosition;
-  return p->transform().position() + Scale(p->transform().lossyScale(), localPosition);
+  Vector3 base, s;
+  Compose(*p, base, s);
+  return base + Scale(s, localPosition);
 }
+
+void Transform::GetPositionAndScale(Vector3& position, Vector3& scale) const { Compose(*m_owner, position, scale); }
 
 void Transform::SetPosition(Vector3 world) {
   const GameObject* p = m_owner->parent();
@@ -31,8 +54,8 @@ void Transform::SetPosition(Vector3 world) {
     localPosition = world;
     return;
   }
-  const Vector3 base = p->transform().position();
-  const Vector3 s = p->transform().lossyScale();
+  Vector3 base, s;
+  Compose(*p, base, s);
   auto div = [](float a, float b) { return b == 0 ? 0.f : a / b; };
   const Vector3 d = world - base;
   localPosition = {div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)};
@@ -40,7 +63,10 @@ void Transform::SetPosition(Vector3 world) {
 
 Vector3 Transform::lossyScale() const {
   const GameObject* p = m_owner->parent();
-  return p ? Scale(p->transform().lossyScale(), localScale) : localScale;
+  if (!p) return localScale;
+  Vector3 base, s;
+  Compose(*p, base, s);
+  return Scale(s, localScale);
 }
 
 Transform* Transform::parent() const {

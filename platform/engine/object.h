@@ -55,6 +55,8 @@ class Transform {
   Vector3 position() const;
   void SetPosition(Vector3 world);
   Vector3 lossyScale() const;
+  // position() and lossyScale() at once, for the cost of one of them.
+  void GetPositionAndScale(Vector3& position, Vector3& scale) const;
 
   GameObject& gameObject() const { return *m_owner; }
   Transform* parent() const;
@@ -227,11 +229,16 @@ class Component {
   friend class Object;
   template <class>
   friend class Handle;
+  template <class T>
+  friend T* ComponentCast(Component* component);
 
   GameObject* m_gameObject = nullptr;
   const TypeInfo* m_type = nullptr;
   std::uint32_t m_index = 0;
   std::uint32_t m_generation = 0;
+  // The type record's index when it names this object's own dynamic type, else 0: only then do
+  // the remembered casts of the type hold for this component.
+  std::uint32_t m_castKey = 0;
   std::uint64_t m_sequence = 0;  // creation order, for deterministic lookups
   std::size_t m_updateSlot = 0;  // position in the world's per-frame lists
   std::size_t m_lateSlot = 0;
@@ -243,6 +250,16 @@ class Component {
   bool m_destroyRequested = false;
   std::vector<std::uint32_t> m_routines;  // indices of running routines, for stop-on-deactivate
 };
+
+// The component as a T, or null: what dynamic_cast gives, answered from the cast memo after the
+// first cast of a type to T. GetComponent and FindObjectsOfType use it; so can any code that
+// asks a component for an interface.
+template <class T>
+T* ComponentCast(Component* component);
+template <class T>
+const T* ComponentCast(const Component* component) {
+  return ComponentCast<T>(const_cast<Component*>(component));
+}
 
 // ---- templates -----------------------------------------------------------------------------
 
@@ -263,9 +280,38 @@ TypeInfo MakeTypeInfo() {
   if constexpr (requires { &T::LateUpdate; })
     info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
   if constexpr (requires(MethodTable& m) { T::DeclareMethods(m); }) T::DeclareMethods(info.methods);
+  info.index = NextTypeIndex();
   return info;
 }
 }  // namespace detail
+
+template <class T>
+T* ComponentCast(Component* component) {
+  if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
+    return component;
+  } else {
+    if (!component) return nullptr;
+    const std::uint32_t key = component->m_castKey;
+    if (key == 0) return dynamic_cast<T*>(component);
+    const std::uint32_t target = detail::CastTarget<T>();
+    switch (detail::RecalledCast(target, key)) {
+      case 1:
+        // Component is a single, non-virtual base of every component type, so where T derives
+        // from it the downcast needs no run-time walk; an interface beside it still does.
+        if constexpr (requires(Component* c) { static_cast<T*>(c); })
+          return static_cast<T*>(component);
+        else
+          return dynamic_cast<T*>(component);
+      case 2:
+        return nullptr;
+      default: {
+        T* cast = dynamic_cast<T*>(component);
+        detail::RememberCast(target, key, cast != nullptr);
+        return cast;
+      }
+    }
+  }
+}
 
 template <class T>
 void Handle<T>::Assign(T* target) {
@@ -294,7 +340,8 @@ T& GameObject::AddComponent(A&&... args) {
 template <class T>
 T* GameObject::GetComponent() const {
   for (auto& c : m_components)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroyRequested) return t;
+    if (!c->m_destroyRequested)
+      if (auto* t = ComponentCast<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -302,7 +349,8 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (auto& c : m_components)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroyRequested) out.push_back(t);
+    if (!c->m_destroyRequested)
+      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
   return out;
 }
 
@@ -335,7 +383,10 @@ T* GameObject::GetComponentInParent() const {
 // Converts a handle to a component of a more derived type (empty when the target is not one).
 template <class T, class U>
 Handle<T> HandleCast(const Handle<U>& h) {
-  return Handle<T>(dynamic_cast<T*>(h.Get()));
+  if constexpr (std::is_base_of_v<Component, U>)
+    return Handle<T>(ComponentCast<T>(static_cast<Component*>(h.Get())));
+  else
+    return Handle<T>(dynamic_cast<T*>(h.Get()));
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
@@ -24,6 +26,44 @@ std::string FullTypeName(const std::type_info& type) {
   }
   return out;
 }
+
+namespace detail {
+namespace {
+std::atomic<std::uint32_t> g_nextTypeIndex{1};
+std::atomic<std::uint32_t> g_nextCastTarget{0};
+// Owns this thread's memo; the fast path reads the plain pointer, which needs no guard. A cast
+// made while the thread's storage is torn down is answered without the memo.
+struct MemoOwner {
+  std::unique_ptr<CastMemo> memo;
+  ~MemoOwner();
+};
+thread_local MemoOwner t_castMemoOwner;
+thread_local constinit bool t_castMemoGone = false;
+}  // namespace
+
+thread_local constinit CastMemo* t_castMemo = nullptr;
+
+MemoOwner::~MemoOwner() {
+  t_castMemo = nullptr;
+  t_castMemoGone = true;
+}
+
+std::uint32_t NextTypeIndex() { return g_nextTypeIndex++; }
+std::uint32_t NextCastTarget() { return g_nextCastTarget++; }
+
+void RememberCast(std::uint32_t target, std::uint32_t type, bool isA) {
+  if (!t_castMemo) {
+    if (t_castMemoGone) return;
+    t_castMemoOwner.memo = std::make_unique<CastMemo>();
+    t_castMemo = t_castMemoOwner.memo.get();
+  }
+  auto& rows = t_castMemo->rows;
+  if (target >= rows.size()) rows.resize(target + 1);
+  auto& row = rows[target];
+  if (type >= row.size()) row.resize(std::max<std::size_t>(type + 1, g_nextTypeIndex.load()), 0);
+  row[type] = isA ? 1 : 2;
+}
+}  // namespace detail
 
 std::string ShortTypeName(std::string_view fullName) {
   // Template arguments may hold dots of their own; the short name is taken before them.

@@ -4,6 +4,7 @@
 // table of methods callable by name.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <span>
@@ -12,6 +13,7 @@
 #include <tuple>
 #include <type_traits>
 #include <typeindex>
+#include <vector>
 
 #include "platform/engine/value.h"
 
@@ -67,12 +69,40 @@ struct TypeInfo {
   bool hasUpdate = true;
   bool hasLateUpdate = true;
   MethodTable methods;
+  // Unique in the process, from 1: the key of this type in the cast memo.
+  std::uint32_t index = 0;
 };
 
 namespace detail {
 template <class T>
 TypeInfo MakeTypeInfo();
+
+std::uint32_t NextTypeIndex();
+std::uint32_t NextCastTarget();
+// The row of T in the cast memo: one per type that components are cast to.
+template <class T>
+std::uint32_t CastTarget() {
+  static const std::uint32_t index = NextCastTarget();
+  return index;
 }
+
+// Whether a component of one type is also a T never changes, so the answer of dynamic_cast (a
+// walk of the type's bases, comparing names) is kept per pair of types: 0 not asked yet, 1 it is
+// one, 2 it is not. A fact about C++ types, the same in every world; kept per thread so that
+// worlds stepped on different threads share nothing, and filled as the casts are first made.
+struct CastMemo {
+  std::vector<std::vector<std::uint8_t>> rows;  // [cast target][type index]
+};
+extern thread_local constinit CastMemo* t_castMemo;
+
+inline std::uint8_t RecalledCast(std::uint32_t target, std::uint32_t type) {
+  const CastMemo* memo = t_castMemo;
+  if (!memo || target >= memo->rows.size()) return 0;
+  const auto& row = memo->rows[target];
+  return type < row.size() ? row[type] : 0;
+}
+void RememberCast(std::uint32_t target, std::uint32_t type, bool isA);
+}  // namespace detail
 
 // The record of a component type, built once on first use and never changed afterwards.
 template <class T>

@@ -155,7 +155,8 @@ void World::Post(std::function<void()> fn) {
 }
 
 template <class Call>
-void World::Internals::RunPerFrameHooks(const std::vector<Component*>& list, const char* hook, Call call) {
+void World::Internals::RunPerFrameHooks(const std::vector<Component*>& list, const std::vector<std::uint8_t>& awake,
+                                        const char* hook, Call call) {
   // Components added during the pass wait for the next frame. The try block wraps the whole pass
   // instead of each call, so the pass costs what a plain loop does; after a throw it resumes
   // with the next entry.
@@ -166,6 +167,7 @@ void World::Internals::RunPerFrameHooks(const std::vector<Component*>& list, con
   while (i < count) {
     try {
       for (; i < count; ++i) {
+        if (i < awake.size() && !awake[i]) continue;
         Component* c = list[i];  // not an iterator: a hook may grow the list
         if (!c || !c->m_enabledState || !c->m_started) continue;
         current = c;
@@ -214,15 +216,16 @@ void World::Step(double dt) {
     if (c->m_started) continue;
     if (!c->m_enabledState) continue;  // queued again at its next enable
     c->m_started = true;
+    in.SyncAwake(*c);
     in.CallHook(*c, "Start", [c] { c->Start(); });
   }
 
-  in.RunPerFrameHooks(in.updaters, "Update", [](Component& c) { c.Update(); });
+  in.RunPerFrameHooks(in.updaters, in.updatersAwake, "Update", [](Component& c) { c.Update(); });
 
   in.RunDelayedCalls();
   in.RunDueRoutines();
 
-  in.RunPerFrameHooks(in.lateUpdaters, "LateUpdate", [](Component& c) { c.LateUpdate(); });
+  in.RunPerFrameHooks(in.lateUpdaters, in.lateUpdatersAwake, "LateUpdate", [](Component& c) { c.LateUpdate(); });
 
   in.RunEndOfFrameRoutines();
   in.ProcessDestroys();
@@ -230,8 +233,18 @@ void World::Step(double dt) {
   if (in.dispatchDirty) {
     std::erase(in.updaters, nullptr);
     std::erase(in.lateUpdaters, nullptr);
-    for (std::size_t i = 0; i < in.updaters.size(); ++i) in.updaters[i]->m_updateSlot = i;
-    for (std::size_t i = 0; i < in.lateUpdaters.size(); ++i) in.lateUpdaters[i]->m_lateSlot = i;
+    in.updatersAwake.resize(in.updaters.size());
+    in.lateUpdatersAwake.resize(in.lateUpdaters.size());
+    for (std::size_t i = 0; i < in.updaters.size(); ++i) {
+      Component* c = in.updaters[i];
+      c->m_updateSlot = i;
+      in.updatersAwake[i] = c->m_enabledState && c->m_started;
+    }
+    for (std::size_t i = 0; i < in.lateUpdaters.size(); ++i) {
+      Component* c = in.lateUpdaters[i];
+      c->m_lateSlot = i;
+      in.lateUpdatersAwake[i] = c->m_enabledState && c->m_started;
+    }
     in.dispatchDirty = false;
   }
 
@@ -311,6 +324,7 @@ void World::Internals::AttachComponent(GameObject& go, std::unique_ptr<Component
   Component* c = component.get();
   c->m_gameObject = &go;
   c->m_type = &type;
+  c->m_castKey = typeid(*c) == type.id ? type.index : 0;
   c->m_sequence = ++componentSequence;
   if (reserved) {
     c->m_index = reserved->first;
@@ -323,10 +337,12 @@ void World::Internals::AttachComponent(GameObject& go, std::unique_ptr<Component
   if (type.hasUpdate) {
     c->m_updateSlot = updaters.size();
     updaters.push_back(c);
+    updatersAwake.resize(updaters.size());
   }
   if (type.hasLateUpdate) {
     c->m_lateSlot = lateUpdaters.size();
     lateUpdaters.push_back(c);
+    lateUpdatersAwake.resize(lateUpdaters.size());
   }
   if (go.m_activeInHierarchy) DeliverHooks(*c);
 }
@@ -340,6 +356,7 @@ void World::Internals::DeliverHooks(Component& c) {
   const bool want = c.m_enabled && go.m_activeInHierarchy;
   if (want && !c.m_enabledState) {
     c.m_enabledState = true;
+    SyncAwake(c);
     CallHook(c, "OnEnable", [&c] { c.OnEnable(); });
     if (!c.m_started && !c.m_startQueued && c.m_enabledState) {
       c.m_startQueued = true;
@@ -347,6 +364,7 @@ void World::Internals::DeliverHooks(Component& c) {
     }
   } else if (!want && c.m_enabledState) {
     c.m_enabledState = false;
+    SyncAwake(c);
     CallHook(c, "OnDisable", [&c] { c.OnDisable(); });
   }
 }
@@ -373,6 +391,16 @@ void World::Internals::RefreshActivity(GameObject& go) {
   std::vector<Handle<GameObject>> children(go.m_children.begin(), go.m_children.end());
   for (auto& h : children)
     if (auto* child = h.Get()) RefreshActivity(*child);
+}
+
+void World::Internals::SyncAwake(Component& c) {
+  const std::uint8_t awake = c.m_enabledState && c.m_started;
+  if (c.m_type && c.m_type->hasUpdate && c.m_updateSlot < updaters.size() && updaters[c.m_updateSlot] == &c &&
+      c.m_updateSlot < updatersAwake.size())
+    updatersAwake[c.m_updateSlot] = awake;
+  if (c.m_type && c.m_type->hasLateUpdate && c.m_lateSlot < lateUpdaters.size() &&
+      lateUpdaters[c.m_lateSlot] == &c && c.m_lateSlot < lateUpdatersAwake.size())
+    lateUpdatersAwake[c.m_lateSlot] = awake;
 }
 
 void World::Internals::Unregister(Component& c) {
@@ -406,6 +434,7 @@ void World::Internals::DestroyObjectNow(GameObject& go) {
   for (auto& h : comps)
     if (Component* c = h.Get(); c && c->m_enabledState) {
       c->m_enabledState = false;
+      SyncAwake(*c);
       CallHook(*c, "OnDisable", [c] { c->OnDisable(); });
     }
   for (auto& h : comps)
@@ -438,6 +467,7 @@ void World::Internals::DestroyComponentNow(Component& c) {
   Handle<Component> self(&c);
   if (c.m_enabledState) {
     c.m_enabledState = false;
+    SyncAwake(c);
     CallHook(c, "OnDisable", [&c] { c.OnDisable(); });
   }
   if (!self) return;

@@ -267,8 +267,8 @@ class Object {
   template <class T>
   static std::vector<T*> FindObjectsOfType() {
     std::vector<T*> out;
-    for (Component* c : FindComponents([](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }))
-      out.push_back(static_cast<T*>(c));
+    for (Component* c : FindComponents([](const Component& c) { return ComponentCast<T>(&c) != nullptr; }))
+      out.push_back(ComponentCast<T>(c));
     return out;
   }
   template <class T>

@@ -157,6 +157,11 @@ struct World::Internals {
   // per-frame dispatch; null entries are compacted after the pass
   std::vector<Component*> updaters;
   std::vector<Component*> lateUpdaters;
+  // Beside each list, whether its entry is enabled and started. The per-frame pass reads these
+  // bytes in a row instead of reaching into every listed component, most of which sleep on
+  // inactive objects; an entry without a byte is checked on the component itself.
+  std::vector<std::uint8_t> updatersAwake;
+  std::vector<std::uint8_t> lateUpdatersAwake;
   std::vector<Handle<Component>> startQueue;
   bool dispatchDirty = false;
 
@@ -233,7 +238,11 @@ struct World::Internals {
   }
   // Update or LateUpdate of every enabled, started component of `list`, behind the boundary.
   template <class Call>
-  void RunPerFrameHooks(const std::vector<Component*>& list, const char* hook, Call call);
+  void RunPerFrameHooks(const std::vector<Component*>& list, const std::vector<std::uint8_t>& awake,
+                        const char* hook, Call call);
+  // Brings a component's bytes beside the per-frame lists in line with its enabled and started
+  // state; called wherever that state changes.
+  void SyncAwake(Component& c);
   // "Type.what on 'object'", for exception entries. The code that threw may have destroyed the
   // component, so `c` is only read once it is found among the live ones.
   std::string DescribeCall(const Component* c, const TypeInfo& type, std::string_view what) const;

@@ -426,6 +426,7 @@ void Client::Handle(wire::Message& message) {
         } else if constexpr (std::is_same_v<M, wire::RoomFlags>) {
           if (!inRoom()) return;
           m_room->m_isOpen = m.isOpen;
+          m_room->m_isOpenAtRelay = m.isOpen;
           m_room->m_isVisible = m.isVisible;
         } else if constexpr (std::is_same_v<M, wire::Instantiated>) {
           OnInstantiated(m);
@@ -458,6 +459,7 @@ void Client::OnJoinedRoom(wire::JoinedRoom& m) {
   room->m_name = m.room.name;
   room->m_maxPlayers = m.room.maxPlayers;
   room->m_isOpen = m.room.isOpen;
+  room->m_isOpenAtRelay = m.room.isOpen;
   room->m_isVisible = m.room.isVisible;
   room->m_cleanupCacheOnLeave = m.room.cleanupCacheOnLeave;
   room->m_properties = std::move(m.room.properties);

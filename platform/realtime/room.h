@@ -44,6 +44,10 @@ class Room {
   // Both change here at once and on the other clients when the relay passes the change on.
   void SetOpen(bool open);
   void SetVisible(bool visible);
+  // The open flag as the relay last told it (at the join, then with each change it passed on).
+  // The relay tells the room's players of every join before a later close, on one ordered link,
+  // so once a close this client asked for reads here, every player let in before it is known.
+  bool isOpenAtRelay() const { return m_isOpenAtRelay; }
   bool cleanupCacheOnLeave() const { return m_cleanupCacheOnLeave; }
   const Properties& customProperties() const { return m_properties; }
   const std::vector<std::string>& propertiesListedInLobby() const { return m_listed; }
@@ -60,6 +64,7 @@ class Room {
   std::string m_name;
   int m_maxPlayers = 0;
   bool m_isOpen = true;
+  bool m_isOpenAtRelay = true;
   bool m_isVisible = true;
   bool m_cleanupCacheOnLeave = true;
   Properties m_properties;

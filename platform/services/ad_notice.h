@@ -2,8 +2,8 @@
 // The networks' server-side notice of a finished rewarded view. A real network calls the game's
 // backend on its own when a viewer has earned a reward, so the backend can tell a watched video
 // from a claimed one. The stand-ins send that notice through this hook, and tell the game that
-// the view finished only once the backend has acknowledged it: a reward asked for at once never
-// finds the notice missing.
+// the view finished only once the reporter has acknowledged it: a reward claimed then does not
+// reach the backend ahead of the notice.
 
 #include <functional>
 #include <string>
@@ -20,8 +20,9 @@ struct FinishedView {
   std::string viewId;
 };
 
-// Sends the notice and calls `acknowledged` once the backend has answered it (whatever it
-// answered), on the world's main thread.
+// Sends the notice and calls `acknowledged`, on the world's main thread, once the notice will
+// reach the backend before a claim of its reward sent from then on: when the backend has
+// answered it (whatever it answered), or once it is kept to be sent ahead of such claims.
 using FinishedViewReporter = std::function<void(const FinishedView&, std::function<void()> acknowledged)>;
 // A hook that is done when it returns.
 using FinishedViewHook = std::function<void(const FinishedView&)>;

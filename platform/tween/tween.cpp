@@ -14,6 +14,13 @@ namespace {
 // of the end counts as the end.
 constexpr double kEndSlack = 1e-5;
 
+// The three axes eased from `from` to `to`. The easing is found by name once for the three, not
+// once per axis; an unknown name goes through Ease for each, which warns as it always did.
+Vector3 Eased(const std::string& ease, Vector3 from, Vector3 to, float t) {
+  if (EaseFunction f = FindEase(ease)) return {f(from.x, to.x, t), f(from.y, to.y, t), f(from.z, to.z, t)};
+  return {Ease(ease, from.x, to.x, t), Ease(ease, from.y, to.y, t), Ease(ease, from.z, to.z, t)};
+}
+
 }  // namespace
 
 void Tween::Start(engine::GameObject& object, Kind kind, Vector3 to, const Options& options) {
@@ -92,19 +99,13 @@ void TweenRunner::Apply(float t) {
   switch (m_kind) {
     case Kind::Move: {
       // The end value is set as it is, so a finished move stands exactly on its target.
-      const Vector3 v = t >= 1 ? m_to
-                               : Vector3{Ease(m_options.easeType, m_from.x, m_to.x, t),
-                                         Ease(m_options.easeType, m_from.y, m_to.y, t),
-                                         Ease(m_options.easeType, m_from.z, m_to.z, t)};
+      const Vector3 v = t >= 1 ? m_to : Eased(m_options.easeType, m_from, m_to, t);
       if (m_options.isLocal) tr.localPosition = v;
       else tr.SetPosition(v);
       break;
     }
     case Kind::Scale:
-      tr.localScale = t >= 1 ? m_to
-                             : Vector3{Ease(m_options.easeType, m_from.x, m_to.x, t),
-                                       Ease(m_options.easeType, m_from.y, m_to.y, t),
-                                       Ease(m_options.easeType, m_from.z, m_to.z, t)};
+      tr.localScale = t >= 1 ? m_to : Eased(m_options.easeType, m_from, m_to, t);
       break;
     case Kind::PunchPosition:
       tr.localPosition = m_from + Vector3{Punch(m_to.x, t), Punch(m_to.y, t), Punch(m_to.z, t)};

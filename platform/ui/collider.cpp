@@ -3,15 +3,37 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/world.h"
 #include "platform/ui/widget.h"
 
 namespace ui {
 
+namespace {
+struct EnabledColliders {
+  std::vector<engine::Handle<BoxCollider>> list;
+};
+}  // namespace
+
+const std::vector<engine::Handle<BoxCollider>>& BoxCollider::enabledColliders() {
+  return engine::WorldStatic<EnabledColliders>::Get().list;
+}
+
+void BoxCollider::OnEnable() {
+  auto& list = world().Static<EnabledColliders>().list;
+  std::erase_if(list, [](const engine::Handle<BoxCollider>& h) { return !h; });
+  list.emplace_back(this);
+}
+
+void BoxCollider::OnDisable() {
+  std::erase_if(world().Static<EnabledColliders>().list,
+                [this](const engine::Handle<BoxCollider>& h) { return !h || h.Get() == this; });
+}
+
 Rect BoxCollider::worldRect() const {
   if (autoAdjust)
     if (auto* w = GetComponent<Widget>()) return w->worldRect();
-  const Vector3 pos = transform().position();
-  const Vector3 s = transform().lossyScale();
+  Vector3 pos, s;
+  transform().GetPositionAndScale(pos, s);
   const Vector3 a = pos + Scale(s, Vector3{center.x - size.x * 0.5f, center.y - size.y * 0.5f, 0});
   const Vector3 b = pos + Scale(s, Vector3{center.x + size.x * 0.5f, center.y + size.y * 0.5f, 0});
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};

@@ -3,6 +3,9 @@
 // object without one lets the pointer through to what lies below. By default the collider
 // follows the widget on its object, so resizing the widget resizes the hit area.
 
+#include <vector>
+
+#include "platform/engine/handle.h"
 #include "platform/engine/object.h"
 #include "platform/ui/types.h"
 
@@ -19,6 +22,14 @@ class BoxCollider final : public engine::Component {
   Vector2 size{100, 100};
 
   Rect worldRect() const;
+
+  // The colliders of the current world that are enabled on active objects, in the order they
+  // were enabled: what a hit test looks at, instead of walking every object of the scenes. An
+  // entry can be empty (its collider was freed without being disabled first).
+  static const std::vector<engine::Handle<BoxCollider>>& enabledColliders();
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // A component that can refuse hits on its object, for example while it is inactive.

@@ -35,8 +35,8 @@ std::array<Vector3, 4> Panel::worldCorners() const {
     return {bl, Vector3{bl.x, tr.y, 0}, tr, Vector3{tr.x, bl.y, 0}};
   }
   const Vector4 r = finalClipRegion();
-  const Vector3 pos = transform().position();
-  const Vector3 s = transform().lossyScale();
+  Vector3 pos, s;
+  transform().GetPositionAndScale(pos, s);
   const float x0 = r.x - r.z * 0.5f, x1 = r.x + r.z * 0.5f;
   const float y0 = r.y - r.w * 0.5f, y1 = r.y + r.w * 0.5f;
   auto w = [&](float x, float y) { return pos + Scale(s, Vector3{x, y, 0}); };

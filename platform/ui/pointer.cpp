@@ -73,15 +73,33 @@ const RaycastHit& Camera::lastHit() { return State().lastHit; }
 
 namespace {
 
-// The active objects under `go`, parents before children, as Tools::ForEachActive visits them,
-// without its copy of every child list: nothing a raycast calls changes the hierarchy, and the
-// walk runs every frame over the whole scene. Indices, not iterators, all the same.
-template <class Visit>
-void WalkActive(GameObject& go, Visit& visit) {
-  if (!go.activeInHierarchy() || go.IsDestroyed()) return;
-  visit(go);
-  const auto& children = go.children();
-  for (std::size_t i = 0; i < children.size(); ++i) WalkActive(*children[i], visit);
+// Whether a hit test may pick the object: it is in the active or the persistent scene, and it and
+// every object above it are active and not on their way out (a destroyed parent hides its whole
+// tree until the end of the frame). Also where the object stands in the scenes' trees, as the
+// child positions from its scene's roots down, so hits can be put in tree order.
+bool Pickable(const GameObject& go, std::vector<std::size_t>& path) {
+  path.clear();
+  const GameObject* o = &go;
+  for (; o->parent(); o = o->parent()) {
+    if (!o->activeInHierarchy() || o->IsDestroyed()) return false;
+    const auto& siblings = o->parent()->children();
+    path.push_back(static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), o) - siblings.begin()));
+  }
+  if (!o->activeInHierarchy() || o->IsDestroyed()) return false;
+  std::size_t sceneRank = 0;
+  for (engine::Scene* s : {&engine::SceneManager::GetActiveScene(), &engine::SceneManager::PersistentScene()}) {
+    const auto& roots = s->GetRootGameObjects();
+    if (o->scene() == s) {
+      const auto at = std::find(roots.begin(), roots.end(), o);
+      if (at == roots.end()) return false;
+      path.push_back(static_cast<std::size_t>(at - roots.begin()));
+      path.push_back(sceneRank);
+      std::reverse(path.begin(), path.end());
+      return true;
+    }
+    ++sceneRank;
+  }
+  return false;
 }
 
 }  // namespace
@@ -89,33 +107,47 @@ void WalkActive(GameObject& go, Visit& visit) {
 GameObject* Camera::Raycast(Vector2 screen, Vector3* worldPoint) {
   const Vector3 p = Screen::ScreenToWorld(screen);
   if (worldPoint) *worldPoint = p;
+  // Only objects with a collider can be hit, so the enabled colliders are tested instead of every
+  // object of the scenes. The winner is picked as a walk of the scenes in tree order would pick
+  // it: the objects hit are put in that order, which breaks ties and is the order the filters
+  // hear about them.
+  struct Hit {
+    GameObject* object;
+    std::vector<std::size_t> path;
+  };
+  std::vector<Hit> hits;
+  std::vector<std::size_t> path;
+  const auto& colliders = BoxCollider::enabledColliders();
+  for (std::size_t i = 0; i < colliders.size(); ++i) {
+    BoxCollider* c = colliders[i].Get();
+    if (!c || c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
+    GameObject* go = &c->gameObject();
+    if (std::any_of(hits.begin(), hits.end(), [go](const Hit& h) { return h.object == go; })) continue;
+    if (!Contains(c->worldRect(), p) || !Pickable(*go, path)) continue;
+    hits.push_back({go, path});
+  }
+  std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.path < b.path; });
   GameObject* best = nullptr;
   std::tuple<int, int, int> bestKey{INT_MIN, INT_MIN, INT_MIN};
   int order = 0;
-  // BoxCollider is final, so its type record tells a collider apart without a cast.
-  const engine::TypeInfo& colliderType = engine::TypeOf<BoxCollider>();
-  auto visit = [&](GameObject& go) {
+  for (const Hit& hit : hits) {
+    GameObject& go = *hit.object;
     ++order;
-    bool hit = false;
-    for (auto& comp : go.components()) {
-      if (&comp->GetType() != &colliderType || comp->IsDestroyed()) continue;
-      auto* c = static_cast<BoxCollider*>(comp.get());
-      if (c->isActiveAndEnabled() && Contains(c->worldRect(), p)) hit = true;
-    }
-    if (!hit || !InsideClipping(go, p)) return;
+    if (!InsideClipping(go, p)) continue;
+    bool refused = false;
     for (auto& comp : go.components())
-      if (auto* f = dynamic_cast<RaycastFilter*>(comp.get()); f && comp->isActiveAndEnabled())
-        if (!f->IsRaycastLocationValid(screen, nullptr)) return;
+      if (auto* f = engine::ComponentCast<RaycastFilter>(comp.get()); f && comp->isActiveAndEnabled())
+        if (!f->IsRaycastLocationValid(screen, nullptr)) {
+          refused = true;
+          break;
+        }
+    if (refused) continue;
     const Panel* panel = Panel::Find(go);
     std::tuple<int, int, int> key{panel ? panel->depth : 0, RaycastDepth(go), order};
     if (key > bestKey) {
       bestKey = key;
       best = &go;
     }
-  };
-  for (engine::Scene* s : {&engine::SceneManager::GetActiveScene(), &engine::SceneManager::PersistentScene()}) {
-    const auto& roots = s->GetRootGameObjects();
-    for (std::size_t i = 0; i < roots.size(); ++i) WalkActive(*roots[i], visit);
   }
   return best;
 }
@@ -131,7 +163,7 @@ void Camera::Notify(GameObject* target, const std::function<void(PointerHandler&
     engine::Component* c = h.Get();
     if (!c || c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
     if (!keep || !keep->activeInHierarchy()) return;
-    if (auto* handler = dynamic_cast<PointerHandler*>(c))
+    if (auto* handler = engine::ComponentCast<PointerHandler>(c))
       event(*handler);
     else if (!byName.empty() && c->GetType().methods.Has(byName))
       c->CallMethod(byName, values);

@@ -53,8 +53,8 @@ Bounds Tools::CalculateAbsoluteWidgetBounds(const engine::GameObject& object) {
 }
 
 Vector3 Tools::InverseTransformPoint(const engine::Transform& t, Vector3 world) {
-  const Vector3 pos = t.position();
-  const Vector3 s = t.lossyScale();
+  Vector3 pos, s;
+  t.GetPositionAndScale(pos, s);
   auto div = [](float a, float b) { return b == 0 ? 0.f : a / b; };
   const Vector3 d = world - pos;
   return {div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)};

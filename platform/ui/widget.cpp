@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "platform/ui/panel.h"
 
@@ -45,16 +44,21 @@ std::array<Vector3, 4> Widget::localCorners() const {
 
 std::array<Vector3, 4> Widget::worldCorners() const {
   auto c = localCorners();
-  const Vector3 pos = transform().position();
-  const Vector3 s = transform().lossyScale();
+  Vector3 pos, s;
+  transform().GetPositionAndScale(pos, s);
   for (auto& v : c) v = pos + Scale(s, v);
   return c;
 }
 
 Rect Widget::worldRect() const {
-  auto c = worldCorners();
-  return {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::fabs(c[2].x - c[0].x),
-          std::fabs(c[2].y - c[0].y)};
+  // Two opposite corners make the rectangle; hit tests ask for it every frame.
+  Vector3 pos, s;
+  transform().GetPositionAndScale(pos, s);
+  const Vector2 po = pivotOffset();
+  const float x0 = -po.x * m_width, y0 = -po.y * m_height;
+  const Vector3 a = pos + Scale(s, Vector3{x0, y0, 0});
+  const Vector3 b = pos + Scale(s, Vector3{x0 + m_width, y0 + m_height, 0});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
 }
 
 Panel* Widget::panel() const { return Panel::Find(gameObject()); }
@@ -103,46 +107,79 @@ void Widget::ResetAnchors() {
   topAnchor.target.Reset();
 }
 
+namespace {
+
+// std::lround for the sizes an anchor gives, without the library call: halves away from zero.
+// The fraction x - trunc(x) is exact in floating point, so the result is the library's.
+long RoundHalfAway(float x) {
+  if (!std::isfinite(x)) return std::lround(x);
+  const float whole = std::trunc(x);
+  return static_cast<long>(std::fabs(x - whole) >= 0.5f ? whole + std::copysign(1.f, x) : whole);
+}
+
+// The bottom-left and top-right world corners of an anchor's target, as TargetWorldCorners
+// gives them (corners 0 and 2), the two an anchor reads. Most anchors point at the widget's own
+// parent, whose world position and scale the caller has already worked out: `known` is that
+// object, with `knownPos` and `knownScale`.
+struct Span {
+  Vector3 lo, hi;
+};
+Span TargetSpan(const engine::GameObject& target, const engine::GameObject* known, Vector3 knownPos,
+                Vector3 knownScale) {
+  if (auto* w = target.GetComponent<Widget>()) {
+    Vector3 pos = knownPos, s = knownScale;
+    if (&target != known) w->transform().GetPositionAndScale(pos, s);
+    const Vector2 po = w->pivotOffset();
+    const float x0 = -po.x * w->width(), y0 = -po.y * w->height();
+    const float x1 = x0 + w->width(), y1 = y0 + w->height();
+    return {pos + Scale(s, Vector3{x0, y0, 0}), pos + Scale(s, Vector3{x1, y1, 0})};
+  }
+  const auto c = TargetWorldCorners(target);
+  return {c[0], c[2]};
+}
+
+}  // namespace
+
 void Widget::UpdateAnchors() {
-  if (!isAnchored()) return;
+  // Every frame for most anchored widgets: each target is looked up once, and its corners are
+  // worked out once when edges share it, as they mostly do.
+  const engine::GameObject* targets[4] = {leftAnchor.target.Get(), rightAnchor.target.Get(),
+                                          bottomAnchor.target.Get(), topAnchor.target.Get()};
+  if (!targets[0] && !targets[1] && !targets[2] && !targets[3]) return;
   engine::Transform& t = transform();
   const engine::Transform* parent = t.parent();
-  const Vector3 parentPos = parent ? parent->position() : Vector3{};
-  const Vector3 parentScale = parent ? parent->lossyScale() : Vector3::One();
-  auto toParent = [&](Vector3 w) {
-    auto div = [](float a, float b) { return b == 0 ? 0.f : a / b; };
-    const Vector3 d = w - parentPos;
-    return Vector3{div(d.x, parentScale.x), div(d.y, parentScale.y), 0};
-  };
+  Vector3 parentPos{}, parentScale = Vector3::One();
+  if (parent) parent->GetPositionAndScale(parentPos, parentScale);
+  auto div = [](float a, float b) { return b == 0 ? 0.f : a / b; };
+  auto toParentX = [&](float x) { return div(x - parentPos.x, parentScale.x); };
+  auto toParentY = [&](float y) { return div(y - parentPos.y, parentScale.y); };
   // The widget's current edges in its parent's space, for the edges that are not anchored.
   const Vector3 s = t.localScale;
-  const auto lc = localCorners();
-  float left = t.localPosition.x + lc[0].x * s.x, right = t.localPosition.x + lc[2].x * s.x;
-  float bottom = t.localPosition.y + lc[0].y * s.y, top = t.localPosition.y + lc[2].y * s.y;
-  // Anchors mostly share one target: its corners are worked out once per call, not per edge.
-  const engine::GameObject* cornersOf = nullptr;
-  std::array<Vector3, 4> c{};
-  auto edge = [&](const AnchorPoint& a, bool horizontal) -> std::optional<float> {
-    auto* go = a.target.Get();
-    if (!go) return std::nullopt;
-    if (go != cornersOf) {
-      c = TargetWorldCorners(*go);
-      cornersOf = go;
-    }
-    const Vector3 lo = toParent(c[0]), hi = toParent(c[2]);
-    return horizontal ? lo.x + (hi.x - lo.x) * a.relative + a.absolute
-                      : lo.y + (hi.y - lo.y) * a.relative + a.absolute;
-  };
-  if (auto v = edge(leftAnchor, true)) left = *v;
-  if (auto v = edge(rightAnchor, true)) right = *v;
-  if (auto v = edge(bottomAnchor, false)) bottom = *v;
-  if (auto v = edge(topAnchor, false)) top = *v;
   const Vector2 po = pivotOffset();
+  const float x0 = -po.x * m_width, y0 = -po.y * m_height;
+  const float x1 = x0 + m_width, y1 = y0 + m_height;
+  float edges[4] = {t.localPosition.x + x0 * s.x, t.localPosition.x + x1 * s.x, t.localPosition.y + y0 * s.y,
+                    t.localPosition.y + y1 * s.y};
+  const AnchorPoint* anchors[4] = {&leftAnchor, &rightAnchor, &bottomAnchor, &topAnchor};
+  const engine::GameObject* spanOf = nullptr;
+  float lo[2] = {}, hi[2] = {};  // the target's corners in the parent's space: x, y
+  for (int i = 0; i < 4; ++i) {
+    if (!targets[i]) continue;
+    if (targets[i] != spanOf) {
+      const Span span = TargetSpan(*targets[i], parent ? &parent->gameObject() : nullptr, parentPos, parentScale);
+      lo[0] = toParentX(span.lo.x), lo[1] = toParentY(span.lo.y);
+      hi[0] = toParentX(span.hi.x), hi[1] = toParentY(span.hi.y);
+      spanOf = targets[i];
+    }
+    const int axis = i < 2 ? 0 : 1;
+    edges[i] = lo[axis] + (hi[axis] - lo[axis]) * anchors[i]->relative + anchors[i]->absolute;
+  }
+  const float left = edges[0], right = edges[1], bottom = edges[2], top = edges[3];
   const float w = right - left, h = top - bottom;
   t.localPosition.x = left + po.x * w;
   t.localPosition.y = bottom + po.y * h;
-  const int nw = static_cast<int>(std::lround(s.x == 0 ? 0 : w / s.x));
-  const int nh = static_cast<int>(std::lround(s.y == 0 ? 0 : h / s.y));
+  const int nw = static_cast<int>(RoundHalfAway(s.x == 0 ? 0 : w / s.x));
+  const int nh = static_cast<int>(RoundHalfAway(s.y == 0 ? 0 : h / s.y));
   if (nw != m_width || nh != m_height) SetDimensions(nw, nh);
 }
 

@@ -344,6 +344,12 @@ TEST_F(ClientTest, AnUnreadableDurableFileIsKeptAsideAndATornLastLineIsDropped) 
       {add + "\n" + R"({"op":"ack","id":"a1"})" + "\n", 0, LogLevel::Info, "", false},
       {add + "\n" + std::string(100000, '[') + std::string(100000, ']') + "\n" + add + "\n", 1, LogLevel::Error,
        "Backend: the durable request file", true},
+      // A finished view is kept beside events; a kind this client does not send is no record.
+      {add + "\n" + R"({"op":"add","id":"a2","account":"u1","key":"finishedView","kind":"finishedView",)" +
+           R"("attributes":{"network":"builtin","placement":"p","viewId":"v1"}})" + "\n",
+       2, LogLevel::Info, "", false},
+      {add + "\n" + R"({"op":"add","id":"a2","account":"u1","key":"x","kind":"purchase","attributes":{}})" + "\n", 1,
+       LogLevel::Error, "Backend: the durable request file", true},
   };
   for (const Case& c : cases) {
     Relaunch();  // a fresh world whose client is not created yet
@@ -432,6 +438,130 @@ TEST_P(BothTransports, AFinishedViewReportedByTheAdStandInIsOwedOnceItIsAcknowle
   auto r = Await([](auto cb) { Client::Current().ReportFinishedView("builtin", "rewardedVideo", "view-7", cb); });
   ASSERT_TRUE(r && !r->hasErrors) << (r ? r->text : "no reply");
   EXPECT_FALSE(service_->RecordFinishedView(login.userId, "builtin", "view-7")) << "owed already";
+}
+
+// A view finished while the service is unreachable is kept, through a restart, and paid after
+// the outage together with the claim the game queued behind it.
+TEST_F(ClientTest, AFinishedViewReportedDuringAnOutageIsKeptThroughARestartAndPaysTheClaimBehindIt) {
+  Connect();
+  const Reply login = Login();
+  ASSERT_FALSE(Event(EventRequest("NEW_PLAYER_CREATE").Set("deviceId", "d")).hasErrors);
+  // A battle's video gold, owed only against a view finished after it.
+  ASSERT_TRUE(service_->OweGrant(login.userId, "gold", 37, server::grant_source::kBattleVideo, "result 1"));
+  Client::Current().SetTransport(std::make_shared<ScriptedTransport>(
+      [](const std::string&) { return backend::TransportResult{false, {}, "cable pulled"}; }));
+  bool called = false;
+  Client::Current().ReportFinishedView("builtin", "rewardedVideo", "view-8", [&](const Reply&) { called = true; });
+  EventRequest("GIVE_CURRENCY").SetDurable().Set("gold", 37).Send([&](const Reply&) { called = true; });
+  Step(5);
+  EXPECT_FALSE(called);
+  EXPECT_EQ(Client::Current().pendingDurableCount(), 2u);
+  EXPECT_NE(testing_support::ReadBytes(DurableFile()).find("view-8"), std::string::npos);
+
+  Relaunch();
+  ASSERT_EQ(Client::Current().pendingDurableCount(), 2u);
+  std::vector<std::string> heard;
+  Client::Current().onDurableReply().Add([&](const std::string& key, const Reply& r) {
+    EXPECT_FALSE(r.hasErrors) << key << ": " << r.text;
+    heard.push_back(key);
+  });
+  std::vector<std::string> sent;
+  auto service = service_;
+  Client::Current().SetTransport(std::make_shared<ScriptedTransport>([&, service](const std::string& body) {
+    const Json request = Json::parse(body);
+    if (request["kind"] != "ping" && request["kind"] != "poll")
+      sent.push_back(request.value("key", request["kind"].get<std::string>()));
+    return backend::TransportResult{true, service->Handle(body), {}};
+  }));
+  ASSERT_TRUE(Until([] { return Client::Current().available(); }));
+  Login(login.loginSecret);
+  ASSERT_TRUE(Until([] { return Client::Current().pendingDurableCount() == 0; }));
+  EXPECT_EQ(heard, (std::vector<std::string>{"finishedView", "GIVE_CURRENCY"}));
+  EXPECT_EQ(sent, (std::vector<std::string>{"deviceAuth", "finishedView", "GIVE_CURRENCY"}));
+  EXPECT_EQ(Gold(), 537);
+  EXPECT_FALSE(service_->RecordFinishedView(login.userId, "builtin", "view-8")) << "owed once, and paid";
+}
+
+// A claim queued behind a finished view goes out only once the service has the view, however
+// often the view has to be sent: ahead of it, the claim would be refused for good.
+TEST_F(ClientTest, AClaimQueuedBehindAFinishedViewWaitsUntilTheServiceHasAnsweredTheView) {
+  struct Case {
+    const char* name;
+    backend::TransportResult firstAnswer;
+  };
+  const Case cases[] = {
+      {"told to slow down",
+       {true, R"({"ok":false,"error":{"code":"slowDown","message":"too many","retryAfter":3}})", {}}},
+      {"not delivered", {false, {}, "the cable was pulled just then"}},
+  };
+  int view = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Relaunch();
+    Connect();
+    const Reply login = Login();
+    ASSERT_FALSE(Event(EventRequest("NEW_PLAYER_CREATE").Set("deviceId", "d")).hasErrors);
+    ASSERT_TRUE(service_->OweGrant(login.userId, "gold", 37, server::grant_source::kBattleVideo, "result 1"));
+    std::vector<std::string> sent;
+    bool answeredOnce = false;
+    auto service = service_;
+    Client::Current().SetTransport(std::make_shared<ScriptedTransport>([&, service](const std::string& body) {
+      const Json request = Json::parse(body);
+      if (request["kind"] == "ping" || request["kind"] == "poll")
+        return backend::TransportResult{true, service->Handle(body), {}};
+      sent.push_back(request.value("key", request["kind"].get<std::string>()));
+      if (request["kind"] == "finishedView" && !std::exchange(answeredOnce, true)) return c.firstAnswer;
+      return backend::TransportResult{true, service->Handle(body), {}};
+    }));
+    ASSERT_TRUE(Until([] { return Client::Current().available(); }));
+    std::optional<Reply> paid;
+    Client::Current().ReportFinishedView("builtin", "rewardedVideo", "view-" + std::to_string(++view), nullptr);
+    EventRequest("GIVE_CURRENCY").SetDurable().Set("gold", 37).Send([&](const Reply& r) { paid = r; });
+    Step(60, 1.0 / 60);
+    EXPECT_EQ(sent, std::vector<std::string>{"finishedView"}) << "the claim waits";
+    ASSERT_TRUE(Until([&] { return paid.has_value(); }));
+    EXPECT_FALSE(paid->hasErrors) << paid->text;
+    EXPECT_EQ(sent, (std::vector<std::string>{"finishedView", "finishedView", "GIVE_CURRENCY"}));
+    EXPECT_EQ(Gold(), 537);
+  }
+}
+
+// The service owes a battle's video only against a view it records after the battle's result;
+// the result may come late, from the other client. The view waits for the claim of that battle's
+// gold queued before it, which is answered once the result is there.
+TEST_F(ClientTest, AFinishedViewWaitsForTheRequestsQueuedBeforeItSoTheVideoOfALateResultIsPaid) {
+  Connect();
+  const Reply login = Login();
+  ASSERT_FALSE(Event(EventRequest("NEW_PLAYER_CREATE").Set("deviceId", "d")).hasErrors);
+  // The tutorial's own battle credits, used up: a battle's gold is now owed only by a report.
+  for (int i = 0; i < 4; ++i) ASSERT_FALSE(Event(EventRequest("GIVE_CURRENCY").Set("gold", 10)).hasErrors);
+  Client::Current().settings().notYetPatience = 20.f;
+  std::vector<std::string> sent;
+  auto service = service_;
+  Client::Current().SetTransport(std::make_shared<ScriptedTransport>([&, service](const std::string& body) {
+    const Json request = Json::parse(body);
+    if (request["kind"] != "ping" && request["kind"] != "poll")
+      sent.push_back(request.value("key", request["kind"].get<std::string>()));
+    return backend::TransportResult{true, service->Handle(body), {}};
+  }));
+  ASSERT_TRUE(Until([] { return Client::Current().available(); }));
+  std::vector<Reply> replies;
+  auto keep = [&](const Reply& r) { replies.push_back(r); };
+  EventRequest("GIVE_CURRENCY").SetDurable().Set("gold", 20).Send(keep);
+  Client::Current().ReportFinishedView("builtin", "rewardedVideo", "view-5", nullptr);
+  EventRequest("GIVE_CURRENCY").SetDurable().Set("gold", 20).Send(keep);
+  Step(60 * 5, 1.0 / 60);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "finishedView"), 0) << "the battle's gold is not paid yet";
+  // The other client's report arrives: what a recorded result owes.
+  ASSERT_TRUE(service_->OweGrant(login.userId, "gold", 20, server::grant_source::kBattleResult, "result 1"));
+  ASSERT_TRUE(service_->OweGrant(login.userId, "gold", 20, server::grant_source::kBattleVideo, "result 1"));
+  ASSERT_TRUE(Until([] { return Client::Current().pendingDurableCount() == 0; }));
+  ASSERT_EQ(replies.size(), 2u);
+  for (const Reply& r : replies) EXPECT_FALSE(r.hasErrors) << r.text;
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(sent[sent.size() - 2], "finishedView");
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "finishedView"), 1);
+  EXPECT_EQ(Gold(), 500 + 40 + 20 + 20);
 }
 
 // "slowDown" means nothing was done: the request stays queued and goes again after a pause, as

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/engine/world_internals.h"
@@ -148,6 +149,10 @@ std::vector<GameObject*>& Mutable(const std::vector<GameObject*>& list) {
   return const_cast<std::vector<GameObject*>&>(list);
 }
 
+std::size_t UpdateSlot(const World::Internals& in, const Component& c) {
+  return static_cast<std::size_t>(std::find(in.updaters.begin(), in.updaters.end(), &c) - in.updaters.begin());
+}
+
 const Corruption kCorruptions[] = {
     {"ComponentListedTwiceForUpdate",
      [](World::Internals& in, Ticker& v) {
@@ -157,6 +162,14 @@ const Corruption kCorruptions[] = {
      [](World::Internals& in, Ticker&) { in.updaters.resize(in.updaters.size() - 2); },
      [](Ticker&) {
        return std::string("engine invariant broken: the update list holds an entry it should not: Ticker on 'victim'");
+     }},
+    {"SleepingMarkOnAnAwakeComponent",
+     [](World::Internals& in, Ticker& v) { in.updatersAwake[UpdateSlot(in, v)] = 0; },
+     [](World::Internals& in, Ticker& v) { in.updatersAwake[UpdateSlot(in, v)] = 1; },
+     [](Ticker&) {
+       return std::string(
+           "engine invariant broken: a per-frame list marks a component awake or asleep against its enabled and "
+           "started state: Ticker on 'victim'");
      }},
     {"DestroyedObjectLeftAmongChildren",
      [](World::Internals&, Ticker& v) {

@@ -16,6 +16,14 @@ namespace app {
 class Manager : public engine::Component {};
 }  // namespace app
 
+class Shape : public engine::Component {};
+class Square final : public Shape {};
+class Clickable {
+ public:
+  virtual ~Clickable() = default;
+};
+class Tile : public engine::Component, public Clickable {};
+
 TEST_F(ObjectsAndTemplates, AddComponentRunsCreationAndEnableAtOnceAndStartBeforeFirstUpdate) {
   auto& go = GameObject::Create("a");
   auto& r = go.AddComponent<Recorder>();
@@ -201,6 +209,45 @@ TEST_F(ObjectsAndTemplates, FindObjectsOfTypeSeesActiveObjectsOldestFirst) {
   EXPECT_EQ(GameObject::Find("c"), nullptr);
 }
 
+TEST_F(ObjectsAndTemplates, GetComponentFindsBasesAndInterfacesAndNothingElse) {
+  auto& shape = GameObject::Create("shape");
+  shape.AddComponent<Shape>();
+  auto& square = GameObject::Create("square");
+  square.AddComponent<Square>();
+  auto& tile = GameObject::Create("tile");
+  tile.AddComponent<Tile>();
+  // Added under the record of its base: the record does not say what the component is.
+  auto& disguised = GameObject::Create("disguised");
+  disguised.AddComponent(std::unique_ptr<engine::Component>(new Square), engine::TypeOf<Shape>());
+
+  struct Case {
+    GameObject* object;
+    bool shape, square, clickable, tile;
+  } cases[] = {
+      {&shape, true, false, false, false},
+      {&square, true, true, false, false},
+      {&tile, false, false, true, true},
+      {&disguised, true, true, false, false},
+  };
+  // Twice: the second round is answered from what the first one learnt about the types.
+  for (int round = 0; round < 2; ++round)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.object->name() + " in round " + std::to_string(round));
+      EXPECT_EQ(c.object->GetComponent<Shape>() != nullptr, c.shape);
+      EXPECT_EQ(c.object->GetComponent<Square>() != nullptr, c.square);
+      EXPECT_EQ(c.object->GetComponent<Clickable>() != nullptr, c.clickable);
+      EXPECT_EQ(c.object->GetComponent<Tile>() != nullptr, c.tile);
+      EXPECT_EQ(c.object->GetComponent<engine::Component>(), c.object->components().front().get());
+    }
+  // A cast lands on the same object a dynamic_cast does, interfaces beside Component included.
+  auto* t = tile.GetComponent<Tile>();
+  EXPECT_EQ(tile.GetComponent<Clickable>(), static_cast<Clickable*>(t));
+  EXPECT_EQ(engine::HandleCast<Tile>(Handle<engine::Component>(t)).Get(), t);
+  EXPECT_EQ(engine::HandleCast<Square>(Handle<engine::Component>(t)).Get(), nullptr);
+  EXPECT_EQ(Object::FindObjectsOfType<Shape>().size(), 3u);
+  EXPECT_EQ(Object::FindObjectsOfType<Clickable>(), std::vector<Clickable*>{t});
+}
+
 TEST_F(ObjectsAndTemplates, WorldPositionComposesParents) {
   auto& p = GameObject::Create("p");
   p.transform().localPosition = {10, 0, 0};
@@ -210,6 +257,26 @@ TEST_F(ObjectsAndTemplates, WorldPositionComposesParents) {
   EXPECT_EQ(c.transform().position(), (engine::Vector3{12, 2, 0}));
   c.transform().SetParent(nullptr);
   EXPECT_EQ(c.transform().localPosition, (engine::Vector3{12, 2, 0}));
+}
+
+TEST_F(ObjectsAndTemplates, WorldPositionAndScaleComposeEveryLevel) {
+  auto& g = GameObject::Create("g");
+  g.transform().localPosition = {10, 0, 0};
+  g.transform().localScale = {2, 2, 1};
+  auto& p = GameObject::Create("p", &g);
+  p.transform().localPosition = {1, 1, 0};
+  p.transform().localScale = {3, 1, 1};
+  auto& c = GameObject::Create("c", &p);
+  c.transform().localPosition = {1, 2, 0};
+  engine::Transform& t = c.transform();
+  EXPECT_EQ(t.position(), (engine::Vector3{18, 6, 0}));
+  EXPECT_EQ(t.lossyScale(), (engine::Vector3{6, 2, 1}));
+  engine::Vector3 position, scale;
+  t.GetPositionAndScale(position, scale);
+  EXPECT_EQ(position, t.position());
+  EXPECT_EQ(scale, t.lossyScale());
+  t.SetPosition({24, 10, 0});
+  EXPECT_EQ(t.localPosition, (engine::Vector3{2, 4, 0}));
 }
 
 TEST(Events, AHandlerMayRemoveItselfOrAnotherDuringARaise) {

@@ -44,7 +44,8 @@ struct FallbackCase {
 class Fallback : public ArenaTest, public ::testing::WithParamInterface<FallbackCase> {};
 
 // The countdown counts real time: with the game slowed to a quarter, the opponent still comes
-// 12 s of the clock after the room was joined, chosen by the player's rank.
+// 12 s of the clock after the room was joined (and the relay's confirmation of the close, a few
+// frames here), chosen by the player's rank.
 TEST_P(Fallback, TheComputerComesAfterTwelveSecondsOfRealTimeChosenByRank) {
   ArenaClient& a = AddClient("alone", {.rank = GetParam().rank});
   ConnectToLobby(a);
@@ -60,7 +61,7 @@ TEST_P(Fallback, TheComputerComesAfterTwelveSecondsOfRealTimeChosenByRank) {
   const double joined = a([] { return engine::Time::realtimeSinceStartup(); });
   ASSERT_TRUE(StepUntil([&] { return a([] { return !Opponents().empty(); }); }, 20));
   const double came = a([] { return engine::Time::realtimeSinceStartup(); });
-  EXPECT_NEAR(came - joined, 12.0, 0.1);
+  EXPECT_NEAR(came - joined, 12.0, 0.2);
   a([&] {
     EXPECT_EQ(Opponents(), (std::vector<std::string>{GetParam().opponent}));
     EXPECT_FALSE(realtime::Network::room()->isOpen()) << "the room closes before the computer comes";

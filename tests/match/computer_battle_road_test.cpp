@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, ComputerBattleRoad,
                          ::testing::Values(OutcomeCase{"VictoryOverAFrailOpponent", 1, true, "victory", "Victory"},
                                            OutcomeCase{"Defeat", 4, false, "defeat", "Defeat"},
                                            // Both sides stand as many at the clock's end.
-                                           OutcomeCase{"DrawAtTheTimeout", 10, false, "draw", "Defeat"}),
+                                           OutcomeCase{"DrawAtTheTimeout", 14, false, "draw", "Defeat"}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -132,6 +132,29 @@ TEST_F(TableOnTwoClients, BothLastHeroesDyingTogetherIsADrawReportedAsDrawWithou
   EXPECT_TRUE(Service(guest()).Sent("COLLECT_BATTLE_REWARD").empty());
 }
 
+// Not kept yet: each client decides the outcome at its own death animation's end (0.2 s after
+// the lethal hit) from the deaths it has received by then. The last heroes die 0.15 s apart on
+// the relay and the guest's downlink slows by 0.1 s between the two hits: the master sees both
+// deaths within its window and ends in a draw, the guest sees one and ends in a victory.
+TEST_F(TableOnTwoClients, DISABLED_LastDeathsAcrossALatencySpikeEndAlikeOnBothClients) {
+  Start();
+  JoinBoth();
+  KillSide(master(), 1);
+  KillSide(guest(), 1);
+  ASSERT_TRUE(StepUntil([&] { return State(master()) == FSMState::Duel && State(guest()) == FSMState::Duel; }, 5));
+  KillSide(master());
+  StepSeconds(0.1);
+  relay_.SetConditions(*guest().world, {0.05, 0, 0.15});
+  StepSeconds(0.05);
+  KillSide(guest());
+  ASSERT_TRUE(UntilEnded());
+  const auto mirrored = [](BattleResult r) {
+    return r == BattleResult::Victory ? BattleResult::Defeat : r == BattleResult::Defeat ? BattleResult::Victory : r;
+  };
+  ASSERT_TRUE(Table(master()).Outcome() && Table(guest()).Outcome());
+  EXPECT_EQ(mirrored(*Table(master()).Outcome()), *Table(guest()).Outcome());
+}
+
 struct TimeoutCase {
   const char* name;
   int masterLeft, guestLeft;

@@ -161,6 +161,28 @@ TEST_F(RoomsAndConnections, AFullOrClosedRoomRefusesJoiners) {
   EXPECT_TRUE(c.Heard("join failed " + std::to_string(static_cast<int>(realtime::ErrorCode::RoomClosed))));
 }
 
+// The relay's word of a close comes after its word of every join it took before the close, so a
+// client that waits for it knows everyone who got in.
+TEST_F(RoomsAndConnections, ACloseIsConfirmedOnlyAfterTheJoinsTheRelayTookBeforeIt) {
+  Peer &a = AddPeer("a"), &b = AddPeer("b");
+  relay_.SetConditions(*a.world, {.latency = 1.0, .latencyBack = 0.05});
+  Connect(a), Connect(b);
+  Create(a, "arena");
+  a([] {
+    Network::room()->SetOpen(false);
+    EXPECT_FALSE(Network::room()->isOpen()) << "the own view changes at once";
+    EXPECT_TRUE(Network::room()->isOpenAtRelay());
+  });
+  // The close is on its way for a second; the join gets there first.
+  Join(b, "arena");
+  b([] { EXPECT_TRUE(Network::room()->isOpenAtRelay()) << "the room was open when it was joined"; });
+  ASSERT_TRUE(StepUntil([&] { return a([] { return !Network::room()->isOpenAtRelay(); }); }));
+  EXPECT_TRUE(a.Heard("player connected 2"));
+  a([] { EXPECT_EQ(Network::room()->playerCount(), 2); });
+  ASSERT_TRUE(StepUntil([&] { return b([] { return !Network::room()->isOpenAtRelay(); }); }));
+  b([] { EXPECT_FALSE(Network::room()->isOpen()); });
+}
+
 TEST_F(RoomsAndConnections, TheBufferIsReplayedAfterTheJoinersOwnRoomJoinedCallback) {
   Peer &a = AddPeer("a"), &b = AddPeer("b");
   Connect(a), Connect(b);

@@ -18,10 +18,10 @@ TEST(RankedBattleSeeds, Seed76TheOpponentsParticipantLeavesOnlyThisScene) {
   EXPECT_TRUE(result.passed) << result.report;
 }
 
-// Not kept yet: the rewarded video's finished-view notice, sent while the service is unreachable,
-// is not sent again (it is no durable request), so the video's share of the panel's gold is never
-// owed and its request gives up after the client's patience, with a logged error.
-TEST(RankedBattleSeeds, DISABLED_Seed39AVideoWatchedDuringAnOutageIsPaidAfterIt) {
+// Once broken: the rewarded video's finished-view notice, sent while the service was unreachable,
+// was not sent again, so the video's share of the panel's gold was never owed and its claim gave
+// up after the client's patience, with a logged error.
+TEST(RankedBattleSeeds, Seed39AVideoWatchedDuringAnOutageIsPaidAfterIt) {
   const RunResult result = RunBattle(Plan(39, Scenario::Ranked));
   EXPECT_TRUE(result.passed) << result.report;
 }

@@ -37,23 +37,13 @@ inline std::string BlockName(const ::testing::TestParamInfo<SeedBlock>& info) {
 }
 
 // Runs the block's seeds (or the environment's one) and fails with the report of each broken run.
-// Seeds that break an invariant the game does not keep yet, left to the disabled case that shows
-// the fault (ranked_battle_sim_test.cpp). All of them: a rewarded video watched while the service
-// is unreachable is never paid.
-inline bool KnownBroken(std::uint64_t seed, Scenario scenario) {
-  if (scenario == Scenario::Ranked) return seed == 39;
-  return seed == 50 || seed == 74 || seed == 90;
-}
-
 inline void RunBlock(const SeedBlock& block, Scenario scenario) {
   std::vector<std::uint64_t> seeds;
   if (auto only = SeedFromEnvironment()) {
     if (block.first != 1) GTEST_SKIP() << "ZUNT_SIM_SEED names one seed; the first block runs it";
     seeds.push_back(*only);
   } else {
-    for (int i = 0; i < block.count; ++i)
-      if (!KnownBroken(block.first + static_cast<std::uint64_t>(i), scenario))
-        seeds.push_back(block.first + static_cast<std::uint64_t>(i));
+    for (int i = 0; i < block.count; ++i) seeds.push_back(block.first + static_cast<std::uint64_t>(i));
   }
   for (auto seed : seeds) {
     const RunResult result = RunBattle(Plan(seed, scenario));

@@ -272,6 +272,23 @@ TEST_F(RoadTest, AFinishedRewardedViewIsOwedToThePlayerByTheEmbeddedBackend) {
   EXPECT_TRUE(setup_->service()->RecordFinishedView(user, "builtin", "view-2"));
 }
 
+// A view that finishes while the backend is unreachable is the game's to reward at once; its
+// notice waits in the client and the backend owes the view once it is back.
+TEST_F(RoadTest, AViewFinishedWhileTheBackendIsDownIsToldAtOnceAndOwedOnceTheBackendIsBack) {
+  Start();
+  ASSERT_TRUE(ReachMainScreen());
+  const std::string user = backend::Client::Current().userId();
+  setup_->embeddedTransport()->SetOnline(false);
+  bool told = false;
+  services::AdNotices::NotifyFinished({"builtin", "rewardedVideo", "gold", 10, "view-3"}, [&] { told = true; });
+  EXPECT_TRUE(told);
+  world().StepFrames(100, 0.05);
+  EXPECT_EQ(backend::Client::Current().pendingDurableCount(), 1u);
+  setup_->embeddedTransport()->SetOnline(true);
+  ASSERT_TRUE(world().StepUntil([] { return backend::Client::Current().pendingDurableCount() == 0; }, 400, 0.05));
+  EXPECT_FALSE(setup_->service()->RecordFinishedView(user, "builtin", "view-3")) << "already owed";
+}
+
 // Once logged in, the game proves its player's account to the relay with the service's ticket,
 // and again with a fresh one on a later connection; the relay beside the service counts no other
 // name.

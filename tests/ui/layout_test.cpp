@@ -99,6 +99,33 @@ TEST_F(LayoutTest, AnchorsFollowTheTargetRectangle) {
   EXPECT_FLOAT_EQ(label.leftAnchor.absolute, 50);
 }
 
+TEST_F(LayoutTest, AnchoredSizesRoundHalfPixelsAwayFromZero) {
+  // Outside the interface root, so world and local units are the same and the spans are exact.
+  auto& frame = GameObject::Create("frame").AddComponent<ui::Sprite>();
+  auto& label = GameObject::Create("label").AddComponent<ui::Label>();
+  struct Case {
+    int frameWidth;
+    float rightOffset;
+    int width;
+  } cases[] = {
+      {401, 0, 201},     // 200.5
+      {399, 0, 200},     // 199.5
+      {400, 0.4f, 200},  // 200.4
+      {400, 0.6f, 201},  // 200.6
+      {1, 0, 1},         // 0.5
+  };
+  for (const auto& c : cases) {
+    frame.SetDimensions(c.frameWidth, 100);
+    label.leftAnchor.Set(&frame.gameObject(), 0, 0);
+    label.rightAnchor.Set(&frame.gameObject(), 0.5f, c.rightOffset);
+    label.bottomAnchor.Set(&frame.gameObject(), 0, 0);
+    label.topAnchor.Set(&frame.gameObject(), 1, 0);
+    label.UpdateAnchors();
+    EXPECT_EQ(label.width(), c.width) << "frame " << c.frameWidth << ", offset " << c.rightOffset;
+    EXPECT_EQ(label.height(), 100);
+  }
+}
+
 TEST_F(LayoutTest, ProgressBarFillsItsSpriteAndSliderFollowsThePointer) {
   auto& back = MakeSprite(root(), "track", 0, 0, 200, 20, 1);
   auto& fill = MakeSprite(back.gameObject(), "fill", 0, 0, 200, 20, 2, false);

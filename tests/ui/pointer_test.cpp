@@ -51,6 +51,55 @@ TEST_F(PointerTest, ClickReachesTheTopmostWidgetOnly) {
   }
 }
 
+TEST_F(PointerTest, AmongEqualDepthsTheLaterInTreeOrderWins) {
+  auto& a = MakeButton(root(), "a", 0, 0, 100, 100, 3);
+  auto& b = MakeButton(root(), "b", 0, 0, 100, 100, 3);
+  auto& holder = GameObject::Create("holder", &root());
+  MakeButton(holder, "c", 0, 0, 100, 100, 3);
+  auto& kept = MakeButton(root(), "kept", 0, 0, 100, 100, 3);
+  kept.gameObject().transform().SetParent(nullptr);
+  engine::Object::DontDestroyOnLoad(kept.gameObject());
+  auto collider = [](ui::Button& button) { return button.GetComponent<ui::BoxCollider>(); };
+  auto clickedAt = [&] {
+    Heard().clear();
+    Camera::Click(ScreenAt(10, 10));
+    return Heard().empty() ? std::string() : Heard().front();
+  };
+  // The persistent scene comes after the active one.
+  EXPECT_EQ(clickedAt(), "kept");
+  collider(kept)->SetEnabled(false);
+  // Enabling a collider anew changes nothing: the order is the trees'.
+  collider(a)->SetEnabled(false);
+  collider(a)->SetEnabled(true);
+  EXPECT_EQ(clickedAt(), "c");
+  holder.transform().SetAsFirstSibling();
+  EXPECT_EQ(clickedAt(), "b");
+  b.gameObject().transform().SetAsFirstSibling();
+  EXPECT_EQ(clickedAt(), "a");
+}
+
+TEST_F(PointerTest, ObjectsOnTheirWayOutDoNotCatchThePointer) {
+  MakeButton(root(), "under", 0, 0, 100, 100, 1);
+  auto& parent = GameObject::Create("parent", &root());
+  MakeButton(parent, "child", 0, 0, 100, 100, 5);
+  auto& gone = MakeButton(root(), "gone", 0, 0, 100, 100, 9);
+  auto& off = MakeButton(root(), "off", 0, 0, 100, 100, 8);
+  off.gameObject().SetActive(false);
+  auto clickedAt = [&] {
+    Heard().clear();
+    Camera::Click(ScreenAt(10, 10));
+    return Heard().empty() ? std::string() : Heard().front();
+  };
+  EXPECT_EQ(clickedAt(), "gone");
+  engine::Object::Destroy(gone.GetComponent<ui::BoxCollider>());
+  EXPECT_EQ(clickedAt(), "child");
+  // Within the frame of its parent's destruction the child is still there, but not to the pointer.
+  engine::Object::Destroy(&parent);
+  EXPECT_EQ(clickedAt(), "under");
+  Step();
+  EXPECT_EQ(clickedAt(), "under");
+}
+
 TEST_F(PointerTest, EngineMouseInputDrivesTheSameClick) {
   MakeButton(root(), "ok", 0, 0, 100, 40, 1);
   engine::InputFeed::MouseDown(0, ScreenAt(10, 5));

@@ -1,0 +1,9 @@
+#pragma once
+// The shell's popups, registered at the paths the popup service loads them from. The composition
+// root calls this once per world, after the popup service's own templates.
+
+namespace shell {
+
+void RegisterShellTemplates();
+
+}  // namespace shell
