@@ -33,6 +33,7 @@
 #include "server/backend/service.h"
 #include "shell/heading/heading_builder.h"
 #include "shell/level/level_up_feedback.h"
+#include "shell/news/news_layout.h"
 #include "shell/shell_templates.h"
 #include "shell/main_screen/main_screen_layout.h"
 #include "shell/main_screen/main_screen_view_controller.h"
@@ -179,6 +180,7 @@ void CompositionRoot::WireFoundation() {
   LoadShippedLocalization();
   Game::Localization::ApplySavedLanguage();
   RegisterPopupTemplates();
+  shell::RegisterNewsPopupTemplate();
   sound_clips::RegisterSoundManagerTemplate();
   Modals::InstallServiceHooks();
   GameServiceIds::Get().Load(ContentFolder() + "/games_service.json");

@@ -109,4 +109,6 @@ void HeadingUI::DeclareMethods(engine::MethodTable& m) {
   m.Add("OnClickedStore", &HeadingUI::OnClickedStore);
   m.Add("OnClickedProfile", &HeadingUI::OnClickedProfile);
   m.Add("ExitConfirm", &HeadingUI::ExitConfirm);
+  // The tutorial's end unlocks the bar by name: it sits below the screens.
+  m.Add("ActivateButtons", &HeadingUI::ActivateButtons);
 }

@@ -6,7 +6,11 @@
 #include "foundation/popups/popup_modal.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
+#include "shell/heading/heading_builder.h"
+#include "shell/heading/heading_ui.h"
 #include "shell/main_screen/main_screen_manager.h"
+#include "shell/news/mill.h"
+#include "shell/settings/config_panel.h"
 #include "startup/connection_watcher.h"
 #include "startup/scene_loader.h"
 
@@ -149,6 +153,7 @@ void BuildHub(GameObject& dummy, MainScreenViewController& view, engine::Scene& 
   auto& ground = AddSprite(hub, "HubBackground", "bg_hub", kWidth, 1000, {0, -140, 0});
   ground.gameObject().AddComponent<ui::BoxCollider>();
   ground.gameObject().AddComponent<ui::DragScrollView>();
+  shell::BuildMill(hub, {-470, 40, 0});
   auto& mountains = AddSprite(hub, "Mountains", "mountain", 1200, 160, {0, 280, 0});
   auto& eventMountains = AddSprite(hub, "MountainsHalloween", "mountain_halloween", 1200, 160, {0, 280, 0});
   eventMountains.gameObject().SetActive(false);
@@ -216,10 +221,16 @@ void BuildHud(GameObject& dummy, MainScreenViewController& view, engine::Scene& 
   // With the hub, one view's height above the title screen, so it slides in with it.
   auto& hud = Child(dummy, "Hud", {0, static_cast<float>(kHeight), 0});
   hud.AddComponent<ui::Panel>().depth = kHudPanel;
-  // The heading bar's place.
-  scene.Expose("Heading", Child(hud, "Heading", {0, 320, 0}));
-  // The settings panel binds its button when it starts.
+  // The heading bar; on the hub its back button asks whether to quit the game.
+  auto& heading = shell::BuildHeadingUI(hud);
+  engine::Handle<MainScreenViewController> handle(view);
+  heading.GetComponent<HeadingUI>()->btnBackCallback = ui::EventDelegate([handle] {
+    if (auto* v = handle.Get()) v->OnClickedExit();
+  });
+  scene.Expose("Heading", heading);
+  // The settings panel is laid out on its first opening (it stays shut while the tutorial runs).
   auto& config = AddButton(hud, "ConfigButton", "btn_config", 80, 80, {590, 200, 0});
+  ui::EventDelegate::Add(config.onClick, ui::EventDelegate([] { shell::ShowConfigPanel(); }));
   scene.Expose("ConfigButton", config.gameObject());
   auto& news = AddButton(hud, "NewsButton", "btn_news", 80, 80, {590, 100, 0}, "News");
   ui::EventDelegate::Add(news.onClick, ui::EventDelegate([] { Modals::ShowNewsPopup(); }));

@@ -18,6 +18,7 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/tweener.h"
 #include "shell/main_screen/main_screen_manager.h"
+#include "shell/settings/debug_panel.h"
 #include "startup/scene_loader.h"
 #include "startup/scenes.h"
 #include "startup/startup_hooks.h"
@@ -36,7 +37,6 @@ struct IntroFlag {
 constexpr const char* kGamesServiceSigned = "GPSigned";
 constexpr const char* kGamesServiceRefused = "GPRefused";
 constexpr const char* kEventWithDressing = "halloween";
-constexpr int kDebugCredit = 5000;
 
 bool SignedIn() { return backend::Client::Current().authenticated(); }
 
@@ -86,7 +86,7 @@ void MainScreenViewController::OnDisable() {
 
 void MainScreenViewController::InitMainScreen() {
   AdsManager::Init();
-  // The settings panel's own start (StartConfigurations) comes with the panel.
+  // The settings panel starts on its first opening (shell::ShowConfigPanel).
   SetupButtonEvents();
   StartCoroutine("WaitScrollViewReset", WaitScrollViewReset());
   CheckStarterPack();
@@ -363,26 +363,11 @@ void MainScreenViewController::OnClickShowHideTestOptions(engine::GameObject& op
   options.SetActive(!options.activeSelf());
 }
 
-void MainScreenViewController::ShowAdded(const std::string& text) {
-  Modals::ShowWarning({}, LangKeys::None, LangKeys::Ok);
-  if (auto* modals = Modals::Instance())
-    if (auto* popup = modals->currentPopupModal.Get()) popup->SetBodyText(text);
-}
-
-void MainScreenViewController::OnClickAddGold() {
-  LocalGameData::CurrencyData().AddGold(kDebugCredit);
-  ShowAdded("Added 5000 Gold");
-}
-
-void MainScreenViewController::OnClickAddDiamond() {
-  LocalGameData::CurrencyData().AddDiamond(kDebugCredit);
-  ShowAdded("Added 5000 Diamond");
-}
-
-void MainScreenViewController::OnClickAddHeroExp() {
-  LocalGameData::CurrencyData().AddHeroExp(kDebugCredit);
-  ShowAdded("Added 5000 HeroExp");
-}
+// The credits go through the service, which pays them only when started with its development
+// setting; the dialog says whether it did.
+void MainScreenViewController::OnClickAddGold() { shell::OnClickAddGold(); }
+void MainScreenViewController::OnClickAddDiamond() { shell::OnClickAddDiamond(); }
+void MainScreenViewController::OnClickAddHeroExp() { shell::OnClickAddHeroExp(); }
 
 void MainScreenViewController::OnClickResetAccount() {
   engine::Handle<MainScreenViewController> self(this);

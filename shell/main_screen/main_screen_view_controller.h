@@ -118,7 +118,6 @@ class MainScreenViewController : public MainScreenElement {
   void CheckEventVisuals();
   void ShowDebugPanel();
   void CheckNews();
-  void ShowAdded(const std::string& text);
   float ScrollPanelHeight() const;
   engine::Routine WaitScrollViewReset();
   engine::Routine IntroAnim();

@@ -4,7 +4,6 @@
 // hand), watches the video and closes the panel, and is back in the arena. The service records
 // the result and pays the panel's gold, its video share and a victory's track entry once each.
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -101,7 +100,7 @@ class ComputerBattleRoad : public startup_test::RoadTest, public ::testing::With
 
 TEST_P(ComputerBattleRoad, FromTheFightTapToThePanelAndBackToTheArenaRecordedAndPaidOnce) {
   const OutcomeCase& c = GetParam();
-  StartAtRankWithTheScriptedPlayer(std::getenv("ZUNT_DRAW_SEED") ? std::atoi(std::getenv("ZUNT_DRAW_SEED")) : c.seed, c.frailOpponent ? FrailOpponentContent() : "");
+  StartAtRankWithTheScriptedPlayer(c.seed, c.frailOpponent ? FrailOpponentContent() : "");
   if (HasFatalFailure()) return;
   ASSERT_TRUE(ReachMainScreen());
   ASSERT_EQ(LocalGameData::RankingData().Ranking(), kRank);
@@ -156,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, ComputerBattleRoad,
                          ::testing::Values(OutcomeCase{"VictoryOverAFrailOpponent", 1, true, "victory", "Victory"},
                                            OutcomeCase{"Defeat", 4, false, "defeat", "Defeat"},
                                            // Both sides stand as many at the clock's end.
-                                           OutcomeCase{"DrawAtTheTimeout", 14, false, "draw", "Defeat"}),
+                                           OutcomeCase{"DrawAtTheTimeout", 18, false, "draw", "Defeat"}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -84,6 +84,10 @@ class MainScreenRoad : public RoadTest {
     }
     ASSERT_TRUE(world().StepUntil([&] { return InHub(); }, 200, 0.05)) << "the hub never came into view";
   }
+  // The day's news, shown as the hub comes into view, closed as a player closes it.
+  static void CloseTheNews() {
+    if (auto* news = Modals::Instance()->_newsPopup.Get(); Shown(news)) Modals::ClosePopup(news);
+  }
 };
 
 TEST_F(MainScreenRoad, APlayerPassesTheTitleChoosesANameAndReachesTheHub) {
@@ -112,6 +116,8 @@ TEST_F(MainScreenRoad, APlayerPassesTheTitleChoosesANameAndReachesTheHub) {
   View().nameInput->SetSelected(true);
   ChooseName("Tester");
   ASSERT_TRUE(world().StepUntil([&] { return InHub(); }, 200, 0.05)) << "the hub never came into view";
+  CloseTheNews();
+  Step();
   EXPECT_EQ(LocalGameData::PersonalData().PlayerName, "Tester");
   EXPECT_FALSE(Shown("Title"));
   EXPECT_FALSE(MainScreenViewController::canShowIntro());
@@ -233,6 +239,8 @@ TEST_P(Building, LeadsWhereItsActionSays) {
     if (HasFatalFailure()) return;
   }
   PassTheTitle();
+  CloseTheNews();
+  Step();
   if (c.leads == Leads::Store) {
     LocalSaveData::LocalData().SetCanShowPromoAlert(true);
     View().storeAlertIcon->SetActive(true);

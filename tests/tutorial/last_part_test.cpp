@@ -17,6 +17,7 @@
 #include "platform/ui/label.h"
 #include "server/backend/database.h"
 #include "server/backend/player_store.h"
+#include "shell/heading/heading_ui.h"
 #include "startup/scene_loader.h"
 #include "tests/tutorial/tutorial_fixture.h"
 
@@ -24,15 +25,6 @@ namespace tutorial_test {
 namespace {
 
 using startup_test::Intercept;
-
-// Stands in for the heading bar: what the end of the tutorial tells it.
-class HeadingStandIn : public engine::Component {
- public:
-  static constexpr const char* kTypeName = "HeadingUI";
-  std::vector<bool> activations;
-  void ActivateButtons(bool active) { activations.push_back(active); }
-  static void DeclareMethods(engine::MethodTable& m) { m.Add("ActivateButtons", &HeadingStandIn::ActivateButtons); }
-};
 
 class LastPart : public TutorialTest {
  protected:
@@ -63,9 +55,6 @@ class LastPart : public TutorialTest {
     trace_.reset();
     Relaunch();
     LocalSaveData::TutorialData().SetTutorialPart(part);
-    engine::SceneManager::AddSceneExtension(SceneLoader::sceneMainScreen, [](engine::Scene&) {
-      engine::GameObject::Create("Heading").AddComponent<HeadingStandIn>();
-    });
     Start(CountingService());
     ASSERT_TRUE(ReachScene("Loading"));
     AnalyticsService::WaitForPendingTasks();
@@ -112,13 +101,15 @@ TEST_F(LastPart, FromASavedPartTenTheFarewellsConfirmationEndsTheFirstPlay) {
   EXPECT_EQ(body, LocalizationManager::GetKeys(LangKeys::TutorialPart_E1));
   const int before = finishes_;
 
-  auto* heading = engine::Object::FindObjectOfType<HeadingStandIn>();
+  auto* heading = engine::Object::FindObjectOfType<HeadingUI>();
   ASSERT_NE(heading, nullptr);
-  EXPECT_TRUE(heading->activations.empty());
+  ui::Button* back = heading->btnBack.Get();
+  ASSERT_NE(back, nullptr);
+  EXPECT_FALSE(back->isEnabled()) << "the heading's buttons are locked in the first play";
 
   ConfirmFarewell();
   EXPECT_FALSE(Modals::HasInitTutorial()) << "the screens are the player's at once";
-  EXPECT_EQ(heading->activations, std::vector<bool>{true}) << "the heading's buttons are unlocked";
+  EXPECT_TRUE(back->isEnabled()) << "the heading's buttons are unlocked";
   EXPECT_FALSE(realtime::Network::inRoom()) << "the tutorial's room is left";
   ASSERT_TRUE(world().StepUntil([] { return !LocalGameData::GeneralData().FirstPlay(); }, 100));
   EXPECT_EQ(finishes_, before + 1);

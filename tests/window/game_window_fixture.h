@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/zunt/composition_root.h"
+#include "foundation/popups/modals.h"
+#include "foundation/popups/popup_modal.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 #include "platform/window/window.h"
@@ -111,6 +113,27 @@ class GameWindowTest : public ::testing::Test {
     }
     ASSERT_TRUE(FrameUntil([&] { return !Shown("BlockPanel") && !Shown("LoginPanel"); }, 600))
         << "the hub never came into view";
+    Frame();
+    CloseTheNews();
+  }
+  // The day's news comes as the hub comes into view; its close button clears the hub.
+  void CloseTheNews() {
+    auto news = [&]() -> engine::GameObject* {
+      engine::World::Scope scope(*world_);
+      Modals* modals = Modals::Instance();
+      engine::GameObject* popup = modals ? modals->_newsPopup.Get() : nullptr;
+      return popup && popup->activeInHierarchy() ? popup : nullptr;
+    };
+    if (!FrameUntil([&] { return news() != nullptr; }, 30)) return;
+    engine::Vector2 screen;
+    {
+      engine::World::Scope scope(*world_);
+      engine::Transform* close = news()->transform().Find("CloseButton");
+      ASSERT_NE(close, nullptr) << "the news has no close button";
+      screen = ui::Camera::ScreenCenterOf(close->gameObject());
+    }
+    ClickAt(screen);
+    ASSERT_TRUE(FrameUntil([&] { return news() == nullptr; }, 60)) << "the news stays";
     Frame();
   }
 

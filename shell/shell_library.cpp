@@ -1,1 +1,0 @@
-// The library's first source; the screens' own sources follow it.

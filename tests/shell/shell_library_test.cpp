@@ -1,1 +1,0 @@
-// The shell's tests follow this file in the list.
