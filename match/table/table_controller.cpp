@@ -192,7 +192,9 @@ int TableController::CountLiving(const std::vector<engine::Handle<Slot>>& team) 
 }
 
 void TableController::CheckVictory() {
-  if (m_ended || State() == FSMState::EndMatch) return;
+  // Only this client's own end stops the count: the master's end of the match can reach it before
+  // its own last deaths do, and it must still end the match (and show its panel) when they come.
+  if (m_ended) return;
   const int a = CountLiving(t1);
   const int b = CountLiving(t2);
   if (a == 1 && b == 1) {
