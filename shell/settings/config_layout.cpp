@@ -6,6 +6,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/ui/ui.h"
+#include "shell/heading/layout_parts.h"
 #include "shell/settings/config_view_controller.h"
 
 namespace shell {
@@ -27,31 +28,9 @@ enum Depth {
   kSubPopup = 10,  // added to the bands above for the sub-popups
 };
 
-GameObject& Child(GameObject& parent, const std::string& name, Vector3 at = {}) {
-  auto& go = ui::Tools::AddChild(parent, name);
-  go.transform().localPosition = at;
-  return go;
-}
-
-ui::Sprite& AddSprite(GameObject& parent, const std::string& name, const std::string& image, int w, int h,
-                      Vector3 at, int depth) {
-  auto& s = ui::Tools::AddWidget<ui::Sprite>(parent, name, w, h);
-  s.SetSpriteName(image);
-  s.depth = depth;
-  s.transform().localPosition = at;
-  return s;
-}
-
-ui::Label& AddLabel(GameObject& parent, const std::string& name, int size, int w, Vector3 at, int depth,
-                    const std::string& key = {}) {
-  auto& l = ui::Tools::AddWidget<ui::Label>(parent, name, w, size + 12);
-  l.fontSize = size;
-  l.depth = depth;
-  l.alignment = ui::Label::Alignment::Center;
-  l.transform().localPosition = at;
-  if (!key.empty()) l.gameObject().AddComponent<ui::Localize>().key = key;
-  return l;
-}
+using layout::AddLabel;
+using layout::AddSprite;
+using layout::Child;
 
 ui::Button& AddButton(GameObject& parent, const std::string& name, const std::string& image, int w, int h, Vector3 at,
                       int depth, const std::string& captionKey = {}) {
