@@ -1,0 +1,1 @@
+// The library's first source; the screens' own sources follow it.

@@ -1,0 +1,1 @@
+// The collection's tests follow this file in the list.
