@@ -406,5 +406,48 @@ TEST_F(QuestService, TheTrackIsRenewedOnlyOnceTheServicesClockPassesItsTime) {
   EXPECT_EQ(Section("general"), renewed) << "the renewal is kept";
 }
 
+// ---- the mission pool as content --------------------------------------------------------------------
+
+struct PoolCase {
+  std::string name;
+  Json entry;
+  std::string problem;  // part of the problem reported for it
+};
+
+class MissionPool : public ::testing::TestWithParam<PoolCase> {};
+
+TEST_P(MissionPool, LeavesABrokenEntryOutOfTheDrawAndReportsIt) {
+  std::string error;
+  auto content = server::Content::Load(server::DefaultContentFolder(), &error, nullptr);
+  ASSERT_TRUE(content) << error;
+  const Json good = {{"type", "battle3"}, {"gold", 50}, {"diamond", 0}, {"heroExp", 20}};
+  const Json table = {{"missionsPerDay", 1}, {"missions", Json::array({good, GetParam().entry})}};
+  std::vector<std::string> problems;
+  const Json pool = server::ReadMissionPool(table, content->heroStats, &problems);
+  EXPECT_EQ(pool, Json::array({good}));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find(GetParam().problem), std::string::npos) << problems[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QuestService, MissionPool,
+    ::testing::Values(
+        PoolCase{"UnknownType", {{"type", "winStreak"}, {"gold", 5}, {"diamond", 0}, {"heroExp", 0}}, "no type"},
+        PoolCase{"FactionOutOfRange",
+                 {{"type", "battle3faction"}, {"parameter", 6}, {"gold", 5}, {"diamond", 0}, {"heroExp", 0}}, "faction"},
+        PoolCase{"HeroWithoutDefinition",
+                 {{"type", "useHero3"}, {"parameter", 4242}, {"gold", 5}, {"diamond", 0}, {"heroExp", 0}}, "hero"},
+        PoolCase{"RewardNotWhole", {{"type", "battle5"}, {"gold", 5.5}, {"diamond", 0}, {"heroExp", 0}}, "\"gold\""},
+        PoolCase{"RewardsNothing", {{"type", "battle5"}, {"gold", 0}, {"diamond", 0}, {"heroExp", 0}}, "nothing"}),
+    [](const ::testing::TestParamInfo<PoolCase>& info) { return info.param.name; });
+
+TEST(MissionPoolTable, AskingMoreMissionsADayThanItHasTypesIsReported) {
+  const Json entry = {{"type", "battle3"}, {"gold", 50}, {"diamond", 0}, {"heroExp", 20}};
+  std::vector<std::string> problems;
+  server::ReadMissionPool({{"missionsPerDay", 2}, {"missions", Json::array({entry, entry})}}, {}, &problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("as many types"), std::string::npos) << problems[0];
+}
+
 }  // namespace
 }  // namespace servertest
