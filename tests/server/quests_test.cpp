@@ -221,7 +221,8 @@ TEST_F(QuestService, ADrawHoldsOneMissionPerTypeFromThePoolAndOnlyHeroesThePlaye
   for (int day = 0; day < 20; ++day) {
     now_ = kMidnight + day * 86400;
     std::set<std::string> types;
-    for (const Json& m : Section("general")["missions"]) {
+    const Json general = Section("general");
+    for (const Json& m : general["missions"]) {
       EXPECT_TRUE(types.insert(m["type"].get<std::string>()).second) << "day " << day << ": " << m.dump();
       const bool inPool = std::any_of(pool.begin(), pool.end(), [&](const Json& p) {
         return p["type"] == m["type"] && p["parameter"] == m["parameter"] && p["gold"] == m["gold"];
