@@ -10,7 +10,8 @@
 #include "shell/heading/heading_ui.h"
 #include "shell/main_screen/main_screen_manager.h"
 #include "shell/news/mill.h"
-#include "shell/settings/config_panel.h"
+#include "shell/settings/config_layout.h"
+#include "shell/settings/config_view_controller.h"
 #include "startup/connection_watcher.h"
 #include "startup/scene_loader.h"
 
@@ -217,7 +218,8 @@ void BuildDebugPanel(GameObject& hud, MainScreenViewController& view) {
   view.debugPanel = debug;
 }
 
-void BuildHud(GameObject& dummy, MainScreenViewController& view, engine::Scene& scene) {
+// Returns the settings button, for the settings panel to bind.
+ui::Button& BuildHud(GameObject& dummy, MainScreenViewController& view, engine::Scene& scene) {
   // With the hub, one view's height above the title screen, so it slides in with it.
   auto& hud = Child(dummy, "Hud", {0, static_cast<float>(kHeight), 0});
   hud.AddComponent<ui::Panel>().depth = kHudPanel;
@@ -228,15 +230,15 @@ void BuildHud(GameObject& dummy, MainScreenViewController& view, engine::Scene& 
     if (auto* v = handle.Get()) v->OnClickedExit();
   });
   scene.Expose("Heading", heading);
-  // The settings panel is laid out on its first opening (it stays shut while the tutorial runs).
+  // The settings panel binds the button when it starts.
   auto& config = AddButton(hud, "ConfigButton", "btn_config", 80, 80, {590, 200, 0});
-  ui::EventDelegate::Add(config.onClick, ui::EventDelegate([] { shell::ShowConfigPanel(); }));
   scene.Expose("ConfigButton", config.gameObject());
   auto& news = AddButton(hud, "NewsButton", "btn_news", 80, 80, {590, 100, 0}, "News");
   ui::EventDelegate::Add(news.onClick, ui::EventDelegate([] { Modals::ShowNewsPopup(); }));
   scene.Expose("NewsButton", news.gameObject());
   BuildGamesService(hud, view, scene);
   BuildDebugPanel(hud, view);
+  return config;
 }
 
 // ---- the title and the login --------------------------------------------------------------------
@@ -322,9 +324,13 @@ void BuildMainScreen() {
   scene.Expose("DummyContainer", dummy);
   AddSprite(dummy, "TitleBackground", "bg_title", kCover, kHeight);
   BuildHub(dummy, view, scene);
-  BuildHud(dummy, view, scene);
+  ui::Button& configButton = BuildHud(dummy, view, scene);
   BuildIntro(root, view, scene);
   BuildLogin(root, view, scene);
+  // Built with the hub, which starts it: the settings button shows its state from the first frame.
+  ConfigViewController& config = BuildConfigPanel(root);
+  config.btnConfig = configButton;
+  view.configController = config;
 
   GameObject::Create("ConnectionWatcher").AddComponent<ConnectionWatcher>();
 }

@@ -7,6 +7,7 @@
 #include "platform/engine/world.h"
 #include "platform/ui/ui.h"
 #include "shell/heading/layout_parts.h"
+#include "shell/main_screen/main_screen_manager.h"
 #include "shell/settings/config_view_controller.h"
 
 namespace shell {

@@ -1,6 +1,5 @@
-// The settings panel in a real window: a click on a settings button, delivered by the window
-// system, opens the panel, and a click on its battery switch changes the frame rate. The button
-// sits on the main screen as the hub's own settings button will, calling the panel's entry.
+// The settings panel in a real window: a click on the hub's settings button, delivered by the
+// window system, opens the panel, and a click on its battery switch changes the frame rate.
 
 #include <gtest/gtest.h>
 
@@ -20,8 +19,8 @@ class SettingsWindowTest : public GameWindowTest {
   void Configure(zunt::Options& options) override { options.databasePath = DatabasePath(); }
   std::string DatabasePath() const { return dir_.path() + "/backend.sqlite"; }
 
-  // The settings stay shut in the tutorial: the player is made one past it, and the game is
-  // started again on the same data folder, as a second launch would.
+  // The settings button is disabled in the tutorial: the player is made one past it, and the
+  // game is started again on the same data folder, as a second launch would.
   void RelaunchPastTheTutorial() {
     std::string userId;
     {
