@@ -8,6 +8,7 @@
 #include "platform/ui/ui.h"
 #include "shell/heading/heading_builder.h"
 #include "shell/heading/heading_ui.h"
+#include "shell/heading/layout_parts.h"
 #include "shell/main_screen/main_screen_manager.h"
 #include "shell/news/mill.h"
 #include "shell/settings/config_layout.h"
@@ -52,37 +53,16 @@ constexpr BuildingPlace kBuildings[] = {
 };
 constexpr int kEventBuilding = 6;
 
-GameObject& Child(GameObject& parent, const std::string& name, Vector3 at = {}) {
-  auto& go = ui::Tools::AddChild(parent, name);
-  go.transform().localPosition = at;
-  return go;
-}
+using layout::AddLabel;
+using layout::AddSprite;
+using layout::Child;
+using layout::kNextDepth;
 
-ui::Sprite& AddSprite(GameObject& parent, const std::string& name, const std::string& image, int w, int h,
-                      Vector3 at = {}) {
-  auto& s = ui::Tools::AddWidget<ui::Sprite>(parent, name, w, h);
-  s.SetSpriteName(image);
-  s.transform().localPosition = at;
-  return s;
-}
-
-ui::Label& AddLabel(GameObject& parent, const std::string& name, int size, int w, Vector3 at = {},
-                    const std::string& key = {}) {
-  auto& l = ui::Tools::AddWidget<ui::Label>(parent, name, w, size + 12);
-  l.fontSize = size;
-  l.alignment = ui::Label::Alignment::Center;
-  l.transform().localPosition = at;
-  // Texts no code writes follow the table by key.
-  if (!key.empty()) l.gameObject().AddComponent<ui::Localize>().key = key;
-  return l;
-}
-
+// A button with its caption from the table by key.
 ui::Button& AddButton(GameObject& parent, const std::string& name, const std::string& image, int w, int h, Vector3 at,
                       const std::string& textKey = {}) {
-  auto& sprite = AddSprite(parent, name, image, w, h, at);
-  sprite.gameObject().AddComponent<ui::BoxCollider>();
-  auto& button = sprite.gameObject().AddComponent<ui::Button>();
-  if (!textKey.empty()) AddLabel(sprite.gameObject(), name + "Label", 26, w - 10, {}, textKey);
+  auto& button = layout::AddButton(parent, name, image, w, h, at);
+  if (!textKey.empty()) AddLabel(button.gameObject(), name + "Label", 26, w - 10, {}, kNextDepth, textKey);
   return button;
 }
 
@@ -287,7 +267,7 @@ void BuildLogin(GameObject& root, MainScreenViewController& view, engine::Scene&
   view.loginBox = box.gameObject();
 
   auto& name = AddSprite(login, "ChooseNameBox", "panel_name", 560, 360);
-  AddLabel(name.gameObject(), "ChooseNameLabel", 34, 500, {0, 120, 0}, "ChooseName");
+  AddLabel(name.gameObject(), "ChooseNameLabel", 34, 500, {0, 120, 0}, kNextDepth, "ChooseName");
   auto& field = AddSprite(name.gameObject(), "NameInput", "frame_input", 420, 64, {0, 20, 0});
   field.gameObject().AddComponent<ui::BoxCollider>();
   auto& input = field.gameObject().AddComponent<ui::InputField>();

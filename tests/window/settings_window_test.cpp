@@ -5,7 +5,6 @@
 
 #include "platform/backend/client.h"
 #include "platform/ui/ui.h"
-#include "shell/settings/config_view_controller.h"
 #include "tests/support/player_document.h"
 #include "tests/window/game_window_fixture.h"
 
@@ -26,23 +25,10 @@ class SettingsWindowTest : public GameWindowTest {
     {
       engine::World::Scope scope(*world_);
       userId = backend::Client::Current().userId();
-      game_.reset();
     }
+    Quit();
     testsupport::FinishTutorialInDocument(DatabasePath(), userId);
-    win_.reset();
-    world_.reset();
-    lines_.clear();
-    world_ = std::make_unique<engine::World>(testsupport::TestSettings(dir_.path(), "settings"));
-    std::string why;
-    win_ = OpenTestWindow(*world_, &why);
-    ASSERT_TRUE(win_) << why;
-    engine::World::Scope scope(*world_);
-    zunt::Options options;
-    options.splashSeconds = 0.2f;
-    options.print = [this](const std::string& line) { lines_.push_back(line); };
-    Configure(options);
-    game_ = std::make_unique<zunt::CompositionRoot>(options);
-    ASSERT_TRUE(game_->Install());
+    Launch();
   }
 };
 
