@@ -10,6 +10,8 @@
 #include "shell/heading/heading_ui.h"
 #include "shell/main_screen/main_screen_manager.h"
 #include "shell/news/mill.h"
+#include "shell/ranking/ranking_layout.h"
+#include "shell/rewards/rewards_layout.h"
 #include "shell/settings/config_panel.h"
 #include "startup/connection_watcher.h"
 #include "startup/scene_loader.h"
@@ -217,6 +219,13 @@ void BuildDebugPanel(GameObject& hud, MainScreenViewController& view) {
   view.debugPanel = debug;
 }
 
+// The player's standing over the hub: the rank badge with the season's days, and the win-reward
+// track with the player's name.
+void BuildStanding(GameObject& hud, engine::Scene& scene) {
+  scene.Expose("Ranking", shell::BuildRankingBadge(hud, {-540, 160, 0}));
+  scene.Expose("RewardsTrack", shell::BuildRewardsTrack(hud, {0, -300, 0}));
+}
+
 void BuildHud(GameObject& dummy, MainScreenViewController& view, engine::Scene& scene) {
   // With the hub, one view's height above the title screen, so it slides in with it.
   auto& hud = Child(dummy, "Hud", {0, static_cast<float>(kHeight), 0});
@@ -237,6 +246,7 @@ void BuildHud(GameObject& dummy, MainScreenViewController& view, engine::Scene& 
   scene.Expose("NewsButton", news.gameObject());
   BuildGamesService(hud, view, scene);
   BuildDebugPanel(hud, view);
+  BuildStanding(hud, scene);
 }
 
 // ---- the title and the login --------------------------------------------------------------------
