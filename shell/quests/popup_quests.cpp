@@ -164,7 +164,7 @@ QuestItem* PopupQuests::CreateQuestItem(ui::Grid& grid) {
     return nullptr;
   }
   engine::GameObject& made = ui::Tools::AddChild(grid.gameObject(), *original);
-  if (auto* widget = made.GetComponent<ui::Widget>())
+  if (auto* widget = made.GetComponent<ui::Widget>(); widget && _itemsWidth > 0)
     widget->SetDimensions(_itemsWidth, widget->height());
   return made.GetComponent<QuestItem>();
 }
@@ -183,7 +183,7 @@ void PopupQuests::SetQuestItem(QuestItem& row, const std::string& name, const st
 }
 
 void PopupQuests::SetupGrid(ui::Grid& grid) const {
-  grid.cellHeight = std::floor(static_cast<float>(_itemsWidth) / 2.2f);
+  if (_itemsWidth > 0) grid.cellHeight = std::floor(static_cast<float>(_itemsWidth) / 2.2f);
   grid.Reposition();
 }
 

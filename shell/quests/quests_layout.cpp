@@ -30,16 +30,17 @@ enum PopupDepth { kBackdrop = 0, kBox = 1, kArt = 2, kText = 3, kButton = 4 };
 // The popup draws above its screen and its heading bar, below the popup service's own popups
 // (the tooltip it opens among them) and the fly-out.
 constexpr int kPopupPanelDepth = popup_templates::kPanelDepth - 10;
-constexpr int kListWidth = 860;
+constexpr int kListWidth = 600;
 constexpr int kListHeight = 500;
 // The row as laid out; the popup gives it the list's width and the grid its height.
 constexpr int kRowWidth = kListWidth - PopupQuests::kRowMargin;
-constexpr int kRowHeight = 150;
+// The grid gives each row floor(width / 2.2) of height.
+constexpr int kRowHeight = 250;
 constexpr int kStars = 5;
 
 ui::Label& Reward(GameObject& row, const std::string& name, const std::string& icon, float x) {
-  AddSprite(row, name + "Icon", icon, 40, 40, {x, -45, 0}, kRowArt);
-  auto& label = AddLabel(row, name + "Label", 24, 90, {x + 60, -45, 0}, kRowText);
+  AddSprite(row, name + "Icon", icon, 40, 40, {x, -40, 0}, kRowArt);
+  auto& label = AddLabel(row, name + "Label", 24, 90, {x + 60, -40, 0}, kRowText);
   return label;
 }
 
@@ -70,20 +71,22 @@ void BuildRow(GameObject& root) {
   item.borderSprite = AddSprite(root, "Border", "quest_border", kRowWidth, kRowHeight, {}, kRowBorder);
   auto& glow = AddSprite(root, "Glow", "quest_glow", kRowWidth, kRowHeight, {}, kRowBack);
   item.glowSprite = glow;
-  item.descriptionLabel = AddLabel(root, "DescriptionLabel", 26, 560, {-90, 40, 0}, kRowText);
-  AddSprite(root, "ProgressBack", "bar_background", 300, 24, {-220, 0, 0}, kRowArt);
-  item.progressBar = AddBar(root, "ProgressBar", "bar_fill", 300, 24, {-220, 0, 0}, kRowFill);
-  item.progressLabel = AddLabel(root, "ProgressLabel", 22, 120, {-220, 0, 0}, kRowText);
-  item.coinRewardLabel = Reward(root, "Coin", "Moeda", -330);
-  item.diamondRewardLabel = Reward(root, "Diamond", "Diamante", -170);
-  item.expRewardLabel = Reward(root, "Exp", "icon_exp", -10);
-  auto& done = AddLabel(root, "DoneLabel", 28, 200, {290, -40, 0}, kRowText, "CollectNow");
+  auto& description = AddLabel(root, "DescriptionLabel", 26, 520, {0, 75, 0}, kRowText);
+  description.overflowMethod = ui::Label::Overflow::ShrinkContent;
+  item.descriptionLabel = description;
+  AddSprite(root, "ProgressBack", "bar_background", 360, 24, {-60, 20, 0}, kRowArt);
+  item.progressBar = AddBar(root, "ProgressBar", "bar_fill", 360, 24, {-60, 20, 0}, kRowFill);
+  item.progressLabel = AddLabel(root, "ProgressLabel", 22, 120, {-60, 20, 0}, kRowText);
+  item.coinRewardLabel = Reward(root, "Coin", "Moeda", -240);
+  item.diamondRewardLabel = Reward(root, "Diamond", "Diamante", -90);
+  item.expRewardLabel = Reward(root, "Exp", "icon_exp", 60);
+  auto& done = AddLabel(root, "DoneLabel", 28, 240, {0, -95, 0}, kRowText, "CollectNow");
   done.SetColor({0.49f, 0.85f, 0.34f, 1});
   done.gameObject().SetActive(false);
   item.doneLabel = done.gameObject();
   for (int i = 0; i < kStars; ++i)
     item.stars.emplace_back(
-        AddSprite(root, "Star" + std::to_string(i), "star_empty", 32, 32, {200.f + 40.f * i, 40, 0}, kRowArt));
+        AddSprite(root, "Star" + std::to_string(i), "star_empty", 32, 32, {170.f + 40.f * i, 20, 0}, kRowArt));
   item.missionsColor = {ui::Color{0.95f, 0.75f, 0.3f, 1}, ui::Color{0.45f, 0.65f, 0.95f, 1}};
   item.pamphletSpriteNames = {"quest_pamphlet_daily", "quest_pamphlet_series"};
   item.starSpriteNames = {"star_full", "star_empty"};
@@ -125,16 +128,16 @@ PopupQuests& BuildPopupQuests(GameObject& parent) {
   auto& backdrop = AddSprite(root, "Backdrop", "backdrop", 2560, 1440, {}, kBackdrop);
   backdrop.SetColor({0, 0, 0, 0.6f});
   backdrop.gameObject().AddComponent<ui::BoxCollider>();
-  AddSprite(root, "Box", "quests_box", 920, 660, {}, kBox);
-  AddLabel(root, "Title", 36, 400, {0, 290, 0}, kText, "Quests");
-  auto& close = AddButton(root, "CloseButton", "button_close", 64, 64, {420, 290, 0}, kButton);
+  AddSprite(root, "Box", "quests_box", 700, 660, {}, kBox);
+  AddLabel(root, "Title", 36, 300, {60, 290, 0}, kText, "Quests");
+  auto& close = AddButton(root, "CloseButton", "button_close", 64, 64, {320, 290, 0}, kButton);
   engine::Handle<PopupQuests> handle(popup);
   ui::EventDelegate::Add(close.onClick, ui::EventDelegate([handle] {
                            if (auto* p = handle.Get()) p->ClosePopup();
                          }));
 
   // The counter block the fly-out lifts, and the container inside it that it aims at.
-  auto& block = Child(root, "HeroExpBlock", {-330, 290, 0});
+  auto& block = Child(root, "HeroExpBlock", {-230, 290, 0});
   auto& container = Child(block, "HeroExpContainer");
   popup._heroExpContainer = container;
   AddSprite(container, "Frame", "heading_counter", 200, 56, {}, kArt);
@@ -150,18 +153,19 @@ PopupQuests& BuildPopupQuests(GameObject& parent) {
   auto& scroll = view.AddComponent<ui::ScrollView>();
   scroll.movement = ui::ScrollView::Movement::Vertical;
   popup._scrollView = scroll;
-  auto& tableObject = Child(view, "Table", {0, kListHeight / 2.f - 20, 0});
+  // The table lays its sections out from its left edge.
+  auto& tableObject = Child(view, "Table", {-kListWidth / 2.f, kListHeight / 2.f - 20, 0});
   auto& table = tableObject.AddComponent<ui::Table>();
   table.columns = 1;
   popup._table = table;
-  auto& dailyTitle = AddLabel(tableObject, "DailyTitle", 30, 600, {}, kText, "DailyQuests");
+  auto& dailyTitle = AddLabel(tableObject, "DailyTitle", 30, kRowWidth, {}, kText, "DailyQuests");
   popup._dailyTitle = dailyTitle.gameObject();
-  auto& info = AddButton(dailyTitle.gameObject(), "DailyInfoButton", "btn_info", 44, 44, {340, 0, 0}, kButton);
+  auto& info = AddButton(dailyTitle.gameObject(), "DailyInfoButton", "btn_info", 44, 44, {260, 0, 0}, kButton);
   ui::EventDelegate::Add(info.onClick, ui::EventDelegate([handle] {
                            if (auto* p = handle.Get()) p->OnShowDailyTooltip();
                          }));
   popup._gridDaily = AddGrid(tableObject, "GridDaily");
-  AddLabel(tableObject, "SeriesTitle", 30, 600, {}, kText, "Achievements");
+  AddLabel(tableObject, "SeriesTitle", 30, kRowWidth, {}, kText, "Achievements");
   popup._gridFixed = AddGrid(tableObject, "GridFixed");
 
   root.SetActive(false);

@@ -89,12 +89,12 @@ TEST_P(QuestDescriptions, NameTheMissionsHeroOrFaction) {
 
 INSTANTIATE_TEST_SUITE_P(
     QuestItem, QuestDescriptions,
-    ::testing::Values(DescriptionCase{"a hero", "useHero3", 1, "Fight 3 battles with Shieldbearer"},
-                      DescriptionCase{"the king", "useHero5", 18, "Fight 5 battles with King"},
-                      DescriptionCase{"the first faction", "battle3faction", 0, "Fight 3 battles with Sunguard"},
-                      DescriptionCase{"the last faction", "battle5faction", 5, "Fight 5 battles with Wanderers"},
-                      DescriptionCase{"faction 6", "battle5faction", 6, "Fight 5 battles with"},
-                      DescriptionCase{"faction -1", "battle3faction", -1, "Fight 3 battles with"},
+    ::testing::Values(DescriptionCase{"a hero", "useHero3", 1, "Fight 3 battles with this hero in your team: Shieldbearer"},
+                      DescriptionCase{"the king", "useHero5", 18, "Fight 5 battles with this hero in your team: King"},
+                      DescriptionCase{"the first faction", "battle3faction", 0, "Fight 3 battles with a team of Sunguard"},
+                      DescriptionCase{"the last faction", "battle5faction", 5, "Fight 5 battles with a team of Wanderers"},
+                      DescriptionCase{"faction 6", "battle5faction", 6, "Fight 5 battles with a team of"},
+                      DescriptionCase{"faction -1", "battle3faction", -1, "Fight 3 battles with a team of"},
                       DescriptionCase{"a parameter no text reads", "battle3", 4, "Fight 3 battles"}),
     testsupport::PrintedName{});
 
@@ -106,7 +106,7 @@ TEST_F(QuestsTest, ADescriptionFollowsTheLanguageWhenItsRowIsShownAgain) {
   Step();
   Tap(engine::GameObject::Find("QuestsButton"));
   Step();
-  EXPECT_EQ(Label(popup.DailyRows()[0]->descriptionLabel), "Bestreite 3 Kämpfe mit Smaragdhain");
+  EXPECT_EQ(Label(popup.DailyRows()[0]->descriptionLabel), "Bestreite 3 Kämpfe mit einem Team von Smaragdhain");
 }
 
 // ---- rewards ------------------------------------------------------------------------------------
@@ -127,18 +127,18 @@ TEST_F(QuestsTest, RewardsBelowOneShowADashAndTheOthersCarryTheLevelBonus) {
 
 TEST_F(QuestsTest, EachSeriesShowsItsFirstAchievementNotEarnedWithItsStars) {
   SetRanking(0, 12, 4);
-  SetAchievements({{"Winner I", "win_1", true, 10, 100},
-                   {"Winner II", "win_2", false, 50, 400},
-                   {"Winner III", "win_3", false, 200, 900},
-                   {"Fighter I", "battle_1", true, 10},
-                   {"Fighter II", "battle_2", true, 100}});
+  SetAchievements({{"AchievementWin1", "win_1", true, 10, 100},
+                   {"AchievementWin2", "win_2", false, 50, 400},
+                   {"AchievementWin3", "win_3", false, 200, 900},
+                   {"AchievementBattle1", "battle_1", true, 10},
+                   {"AchievementBattle2", "battle_2", true, 100}});
   PopupQuests& popup = OpenQuests();
   const auto rows = popup.SeriesRows();
   ASSERT_EQ(rows.size(), 1u) << "a series whose achievements are all earned shows no row";
   QuestItem& win = *rows[0];
   EXPECT_EQ(win.QuestCode(), "win_2");
   EXPECT_FALSE(win.IsDaily());
-  EXPECT_EQ(Label(win.descriptionLabel), "Win battles II");
+  EXPECT_EQ(Label(win.descriptionLabel), "Win 50 battles");
   EXPECT_EQ(Label(win.progressLabel), "12/50");
   EXPECT_FALSE(win.CanCollect());
   // Second of three: two full stars, the third shown as it is, the rest of the row's stars hidden.
@@ -158,7 +158,7 @@ TEST_F(QuestsTest, DailyRowsHideEveryStarAndSkipEarnedMissions) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0]->QuestCode(), "battle3");
   EXPECT_EQ(rows[1]->QuestCode(), "useHero3");
-  for (auto* star : rows[0]->stars) EXPECT_FALSE(star->gameObject().activeSelf());
+  for (const auto& star : rows[0]->stars) EXPECT_FALSE(star->gameObject().activeSelf());
   EXPECT_EQ(rows[0]->pamphletSprite->spriteName, "quest_pamphlet_daily");
 }
 
