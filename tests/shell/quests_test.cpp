@@ -151,6 +151,39 @@ TEST_F(QuestsTest, EachSeriesShowsItsFirstAchievementNotEarnedWithItsStars) {
   EXPECT_EQ(win.pamphletSprite->spriteName, "quest_pamphlet_series");
 }
 
+TEST_F(QuestsTest, ACollectedSeriesRowMovesOnToTheNextAchievementAndGoesAfterTheLast) {
+  SetRanking(0, 60, 0);
+  SetAchievements({{"AchievementWin1", "win_1", false, 10}, {"AchievementWin2", "win_2", false, 50}});
+  PopupQuests& popup = OpenQuests();
+  ASSERT_EQ(popup.SeriesRows().size(), 1u);
+  QuestItem& row = *popup.SeriesRows()[0];
+  ASSERT_EQ(row.QuestCode(), "win_1");
+  // The list the popup holds still says win_1 is not earned: the collect itself moves it on.
+  popup.QuestCollected(row);
+  ASSERT_EQ(popup.SeriesRows().size(), 1u);
+  EXPECT_EQ(popup.SeriesRows()[0], &row) << "the same row comes back";
+  EXPECT_EQ(row.QuestCode(), "win_2");
+  EXPECT_TRUE(row.CanCollect());
+  EXPECT_EQ(row.stars[1]->spriteName, "star_full");
+  popup.QuestCollected(row);
+  EXPECT_TRUE(popup.SeriesRows().empty()) << "after the series' last achievement its row disappears";
+}
+
+TEST_F(QuestsTest, ACollectedDailyRowLeavesAndTheRowsBelowMoveUp) {
+  SetGeneral({{"battle3", 1.f}, {"battle5", 0.f}, {"useHero3", 0.f, 1}});
+  PopupQuests& popup = OpenQuests();
+  auto rows = popup.DailyRows();
+  ASSERT_EQ(rows.size(), 3u);
+  const float secondY = rows[1]->transform().localPosition.y;
+  QuestItem* third = rows[2];
+  popup.QuestCollected(*rows[1]);
+  Step(10);
+  rows = popup.DailyRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1], third);
+  EXPECT_EQ(third->transform().localPosition.y, secondY);
+}
+
 TEST_F(QuestsTest, DailyRowsHideEveryStarAndSkipEarnedMissions) {
   SetGeneral({{"battle3", 1.f}, {"battle5", 1.f, 0, 0, 0, 0, true}, {"useHero3", 0.f, 2}});
   PopupQuests& popup = OpenQuests();
