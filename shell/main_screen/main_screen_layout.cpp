@@ -11,6 +11,8 @@
 #include "shell/heading/layout_parts.h"
 #include "shell/main_screen/main_screen_manager.h"
 #include "shell/news/mill.h"
+#include "shell/ranking/ranking_layout.h"
+#include "shell/rewards/rewards_layout.h"
 #include "shell/settings/config_layout.h"
 #include "shell/settings/config_view_controller.h"
 #include "startup/connection_watcher.h"
@@ -198,6 +200,13 @@ void BuildDebugPanel(GameObject& hud, MainScreenViewController& view) {
   view.debugPanel = debug;
 }
 
+// The player's standing over the hub: the rank badge with the season's days, and the win-reward
+// track with the player's name.
+void BuildStanding(GameObject& hud, engine::Scene& scene) {
+  scene.Expose("Ranking", shell::BuildRankingBadge(hud, {-540, 160, 0}));
+  scene.Expose("RewardsTrack", shell::BuildRewardsTrack(hud, {0, -300, 0}));
+}
+
 // Returns the settings button, for the settings panel to bind.
 ui::Button& BuildHud(GameObject& dummy, MainScreenViewController& view, engine::Scene& scene) {
   // With the hub, one view's height above the title screen, so it slides in with it.
@@ -218,6 +227,7 @@ ui::Button& BuildHud(GameObject& dummy, MainScreenViewController& view, engine::
   scene.Expose("NewsButton", news.gameObject());
   BuildGamesService(hud, view, scene);
   BuildDebugPanel(hud, view);
+  BuildStanding(hud, scene);
   return config;
 }
 
