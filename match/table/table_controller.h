@@ -8,7 +8,8 @@
 // The master's count decides the outcome for the room: the other client's count can differ when
 // the last deaths reach it across a change of latency, so the master sends its outcome
 // ("RpcMatchOutcome") and the other client ends on that word, mirrored. Only when the master
-// leaves before its word arrives does the other client fall back to its own count.
+// leaves before its word arrives, or ends the match without one (a build that sends none), does
+// the other client fall back to its own count.
 
 #include <optional>
 #include <string>

@@ -194,9 +194,9 @@ struct MasterGoneCase {
   bool leaveHeardFirst;  // the leave reaches the guest before the master's role does
 };
 
-class TheMasterLeavingBeforeItsWord : public TableTest, public ::testing::WithParamInterface<MasterGoneCase> {};
+class MasterLeavingOnTwoClients : public TableTest, public ::testing::WithParamInterface<MasterGoneCase> {};
 
-TEST_P(TheMasterLeavingBeforeItsWord, LeavesTheGuestsOwnCountStandingReportedByTheGuest) {
+TEST_P(MasterLeavingOnTwoClients, BeforeItsOutcomeArrivesTheGuestsOwnCountStandsReportedByTheGuest) {
   Start();
   AddPanels(guest());
   JoinBoth();
@@ -231,7 +231,7 @@ TEST_P(TheMasterLeavingBeforeItsWord, LeavesTheGuestsOwnCountStandingReportedByT
   EXPECT_EQ(State(guest()), FSMState::EndMatch);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, TheMasterLeavingBeforeItsWord,
+INSTANTIATE_TEST_SUITE_P(Orders, MasterLeavingOnTwoClients,
                          ::testing::Values(MasterGoneCase{"RoleThenLeave", false}, MasterGoneCase{"LeaveThenRole", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -241,9 +241,9 @@ struct MastersEndCase {
   bool endBeforeCount;   // the master's end reaches the guest before the guest counts its deaths
 };
 
-class TheMastersEndOnTheGuest : public TableTest, public ::testing::WithParamInterface<MastersEndCase> {};
+class MastersEndOnTwoClients : public TableTest, public ::testing::WithParamInterface<MastersEndCase> {};
 
-TEST_P(TheMastersEndOnTheGuest, EndsTheGuestsMatchOnceWithItsPanel) {
+TEST_P(MastersEndOnTwoClients, EndsTheGuestsMatchOnceWithItsPanel) {
   const MastersEndCase& p = GetParam();
   Start();
   AddPanels(guest());
@@ -271,7 +271,7 @@ TEST_P(TheMastersEndOnTheGuest, EndsTheGuestsMatchOnceWithItsPanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Arrivals, TheMastersEndOnTheGuest,
+    Arrivals, MastersEndOnTwoClients,
     ::testing::Values(MastersEndCase{"WordBeforeTheGuestsCount", false, true},
                       MastersEndCase{"EndWithoutWordBeforeTheGuestsCount", true, true},
                       MastersEndCase{"EndWithoutWordAfterTheGuestsCount", true, false}),
@@ -285,9 +285,9 @@ struct WordCase {
   const char* error;
 };
 
-class AMatchOutcomeWord : public TableTest, public ::testing::WithParamInterface<WordCase> {};
+class MatchOutcomeMessage : public TableTest, public ::testing::WithParamInterface<WordCase> {};
 
-TEST_P(AMatchOutcomeWord, ThatMayNotDecideIsDroppedWithALoggedErrorAndTheMatchRunsOn) {
+TEST_P(MatchOutcomeMessage, OneThatMayNotDecideIsDroppedWithALoggedErrorAndTheMatchRunsOn) {
   const WordCase& p = GetParam();
   Start();
   if (p.beforeMatch) {
@@ -308,7 +308,7 @@ TEST_P(AMatchOutcomeWord, ThatMayNotDecideIsDroppedWithALoggedErrorAndTheMatchRu
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Words, AMatchOutcomeWord,
+    Words, MatchOutcomeMessage,
     ::testing::Values(WordCase{"FromTheGuest", true, false, 0, "only the room's master decides the match"},
                       WordCase{"OutcomeOutOfRange", false, false, 7, "outcome 7 is outside 0 to 2"},
                       WordCase{"NegativeOutcome", false, false, -1, "outcome -1 is outside 0 to 2"},
