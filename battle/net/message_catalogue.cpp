@@ -59,6 +59,9 @@ std::vector<CatalogueEntry> Build() {
   add("SetOvertimeText", "MatchFSM", {}, T::AllBufferedViaServer);
   add("SetDuelText", "MatchFSM", {}, T::AllBufferedViaServer);
 
+  // The battle table; only the master sends it, and the other client ends its match on it.
+  add("RpcMatchOutcome", "TableController", {{kEnum, "masterOutcome"}}, T::Others);
+
   // The other scene components.
   add("RpcShowEmojiToOpponent", "EmojiHandler", {{P::Int, "_i"}}, T::Others);
   add("RpcShowCardToOponent", "DeckManager", {{P::Int, "_cardID"}}, T::Others);

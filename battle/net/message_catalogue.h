@@ -24,7 +24,7 @@ struct CatalogueEntry {
   realtime::RpcTarget delivery;
 };
 
-// The 43 messages of a battle.
+// The 44 messages of a battle.
 const std::vector<CatalogueEntry>& MessageCatalogue();
 
 // The entry of a name, or null.

@@ -337,7 +337,9 @@ void BuildArena() {
     if (!dolly) dolly = &camera->AddComponent<engine::Animator>();
   }
 
+  // The table's view comes right after the emojis': the master sends its outcome through it.
   auto& tableObject = GameObject::Create("TableController");
+  tableObject.AddComponent<realtime::NetworkView>();
   auto& table = tableObject.AddComponent<TableController>();
   table.matchFSM = fsm;
   table.dollyAnimator = dolly;

@@ -5,6 +5,7 @@
 #include "battle/grid/target_manager.h"
 #include "battle/hand/deck_manager.h"
 #include "battle/heroes/hero_model.h"
+#include "battle/net/peer_message.h"
 #include "data/local_game_data.h"
 #include "foundation/services/analytics/analytics_controller.h"
 #include "foundation/services/games/game_platform.h"
@@ -27,6 +28,26 @@ constexpr int kTrackedFirstMatches = 20;
 constexpr int kCompletedTrack = 8;
 
 bool Master() { return realtime::Network::isMasterClient(); }
+
+// Whether the call being handled is the room's master's: a message from the master, or a direct
+// call of this client's own. The relay's stamp tells who sent a message.
+bool FromMaster(const battle::PeerMessage& guard) {
+  const auto* info = realtime::Network::currentMessageInfo();
+  if (!info) return true;
+  const auto* room = realtime::Network::room();
+  if (room && info->sender == room->masterClientId()) return true;
+  return guard.Drop("only the room's master decides the match");
+}
+
+// The same end seen from the other side of the table.
+BattleResult Mirrored(BattleResult result) {
+  switch (result) {
+    case BattleResult::Victory: return BattleResult::Defeat;
+    case BattleResult::Defeat: return BattleResult::Victory;
+    case BattleResult::Draw: return BattleResult::Draw;
+  }
+  return result;
+}
 
 std::string_view ResultText(BattleResult result) {
   switch (result) {
@@ -92,13 +113,25 @@ void TableController::Wire() {
         if (TableController* table = self.Get()) table->GameTimeout();
       },
       this);
+  fsm->onEndMatch.Add(
+      [self] {
+        if (TableController* table = self.Get()) table->MastersEnd();
+      },
+      this);
+}
+
+void TableController::DeclareMethods(engine::MethodTable& m) {
+  m.Add("RpcMatchOutcome", &TableController::RpcMatchOutcome);
 }
 
 void TableController::OnDestroy() {
   for (auto* grid : {&t1, &t2})
     for (auto& slot : *grid)
       if (Slot* s = slot.Get()) s->onSlotHeroDead.RemoveAll(this);
-  if (MatchFSM* fsm = matchFSM.Get()) fsm->onGameTimeout.RemoveAll(this);
+  if (MatchFSM* fsm = matchFSM.Get()) {
+    fsm->onGameTimeout.RemoveAll(this);
+    fsm->onEndMatch.RemoveAll(this);
+  }
 }
 
 FSMState TableController::State() const {
@@ -193,7 +226,8 @@ int TableController::CountLiving(const std::vector<engine::Handle<Slot>>& team) 
 
 void TableController::CheckVictory() {
   // Only this client's own end stops the count: the master's end of the match can reach it before
-  // its own last deaths do, and it must still end the match (and show its panel) when they come.
+  // its own last deaths do, and without the master's word it must still end the match (and show
+  // its panel) when they come.
   if (m_ended) return;
   const int a = CountLiving(t1);
   const int b = CountLiving(t2);
@@ -201,11 +235,11 @@ void TableController::CheckVictory() {
     if (VictoryShowdown* panel = victoryShowdown.Get()) panel->StartDuel();
     if (MatchFSM* fsm = matchFSM.Get()) fsm->SetState(FSMState::Duel);
   } else if (a <= 0 && b <= 0) {
-    Draw();
+    Conclude(BattleResult::Draw);
   } else if (a <= 0) {
-    StartCoroutine("VictorySequence", VictorySequence(T2Player, BattleResult::Defeat));
+    Conclude(BattleResult::Defeat);
   } else if (b <= 0) {
-    StartCoroutine("VictorySequence", VictorySequence(T1Player, BattleResult::Victory));
+    Conclude(BattleResult::Victory);
   }
 }
 
@@ -214,20 +248,72 @@ void TableController::GameTimeout() {
   if (VictoryShowdown* panel = victoryShowdown.Get()) panel->StartTimeout();
   const int a = CountLiving(t1);
   const int b = CountLiving(t2);
-  if (a == b) {
-    Draw();
+  Conclude(a == b ? BattleResult::Draw : b < a ? BattleResult::Victory : BattleResult::Defeat);
+}
+
+void TableController::Conclude(BattleResult counted) {
+  // Deaths reach each client at its own latency, and each counts when its own death animation
+  // ends: two last deaths close together can fall in one window on the master and in two here.
+  // The master's count is the room's, so a client that is not the master waits for its word;
+  // unless the master's match has ended already, as its word travels first.
+  if (realtime::Network::inRoom() && !Master() && State() != FSMState::EndMatch) {
+    if (!m_counted)
+      engine::Log::Info("TableController: counted a " + std::string(ResultName(counted)) +
+                        "; waiting for the master's word");
+    m_counted = counted;
     return;
   }
-  if (b < a)
-    StartCoroutine("VictorySequence", VictorySequence(T1Player, BattleResult::Victory));
-  else
-    StartCoroutine("VictorySequence", VictorySequence(T2Player, BattleResult::Defeat));
+  EndOn(counted);
+}
+
+void TableController::EndOn(BattleResult outcome) {
+  m_counted.reset();
+  switch (outcome) {
+    case BattleResult::Draw: Draw(); break;
+    case BattleResult::Victory:
+      StartCoroutine("VictorySequence", VictorySequence(T1Player, BattleResult::Victory));
+      break;
+    case BattleResult::Defeat:
+      StartCoroutine("VictorySequence", VictorySequence(T2Player, BattleResult::Defeat));
+      break;
+  }
+}
+
+void TableController::MastersEnd() {
+  if (m_ended || !m_counted || Master()) return;
+  // The master sends its word before it ends the match's state, on the same ordered way: an end
+  // without a word means none is coming (a master of an earlier build sends none), so this
+  // client's own count stands.
+  engine::Log::Info("TableController: the master ended the match without its word; this client's count stands");
+  EndOn(*m_counted);
+}
+
+void TableController::RpcMatchOutcome(int masterOutcome) {
+  const battle::PeerMessage guard("TableController", "RpcMatchOutcome");
+  if (!FromMaster(guard) ||
+      !guard.InRange(masterOutcome, static_cast<int>(BattleResult::Victory), static_cast<int>(BattleResult::Draw),
+                     "outcome"))
+    return;
+  if (m_ended) return;  // a repeated word
+  if (!m_started) {
+    guard.Drop("no match runs here");
+    return;
+  }
+  const BattleResult outcome = Mirrored(static_cast<BattleResult>(masterOutcome));
+  if (m_counted && *m_counted != outcome)
+    engine::Log::Info("TableController: the master's word, a " + std::string(ResultName(outcome)) +
+                      " here, stands over this client's count of a " + std::string(ResultName(*m_counted)));
+  EndOn(outcome);
 }
 
 void TableController::Finish(BattleResult outcome) {
   m_ended = true;
   m_outcome = outcome;
+  m_counted.reset();
   engine::Log::Info("TableController: the match ended in " + std::string(ResultName(outcome)));
+  // The word goes before the end of the match's state, so the other client has it by the time
+  // its state machine ends.
+  if (Master()) battle::SendInRoom(*this, "RpcMatchOutcome", realtime::RpcTarget::Others, static_cast<int>(outcome));
   EndGame();
 }
 
@@ -275,6 +361,15 @@ void TableController::OnPlayerDisconnected(const realtime::Player& player) {
                       " left before the match started");
     return;
   }
+  if (m_counted) {
+    // The master left before its word arrived: this client's own count of the end stands, and
+    // it is this client's to report once the master's role reaches it.
+    const BattleResult counted = *m_counted;
+    engine::Log::Info("TableController: the master left before its word; this client's count stands");
+    if (!Master() && Reports()) m_unreported = counted;
+    EndOn(counted);
+    return;
+  }
   if (VictoryShowdown* panel = victoryShowdown.Get()) panel->OpponentLeft();
   // The one who stays wins. When the master left and its role has not reached this client yet,
   // the result waits for the handover (OnMasterClientSwitched).
@@ -284,6 +379,13 @@ void TableController::OnPlayerDisconnected(const realtime::Player& player) {
 
 void TableController::OnMasterClientSwitched(const realtime::Player& newMaster) {
   if (!newMaster.isLocal()) return;
+  if (!m_ended && m_counted) {
+    // The master's word can no longer come: this client's own count of the end stands, and the
+    // report is its to make.
+    engine::Log::Info("TableController: the master's role came before its word; this client's count stands");
+    EndOn(*m_counted);
+    return;
+  }
   if (!m_ended) return;
   // This client ended the match while another was the master: the state and the report are
   // its to make now.

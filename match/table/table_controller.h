@@ -4,6 +4,12 @@
 // and duel, decides the outcome at timeout, ends the match when the opponent leaves, reports a
 // ranked result (the master only) and collects the next win reward after a victory. Each client
 // ends a match once.
+//
+// The master's count decides the outcome for the room: the other client's count can differ when
+// the last deaths reach it across a change of latency, so the master sends its outcome
+// ("RpcMatchOutcome") and the other client ends on that word, mirrored. Only when the master
+// leaves before its word arrives, or ends the match without one (a build that sends none), does
+// the other client fall back to its own count.
 
 #include <optional>
 #include <string>
@@ -25,7 +31,8 @@ class VictoryShowdown;
 enum class GameMode { RANKED = 0, TRAINING = 1, SINGLE_PLAYER_CUSTOM_MATCH = 2 };
 
 // What a reported battle came to; "draw" is recorded without changing stars, wins or losses.
-enum class BattleResult { Victory, Defeat, Draw };
+// The master's word carries the number, so the numbers are fixed.
+enum class BattleResult { Victory = 0, Defeat = 1, Draw = 2 };
 
 class TableController : public realtime::NetworkBehaviour {
  public:
@@ -64,6 +71,11 @@ class TableController : public realtime::NetworkBehaviour {
   GuildPlayer* GetEnemyPlayer(bool isHuman);
   void CheckVictory();
   void GameTimeout();
+  // The master's word on how the match ended, as the master sees it (a BattleResult's number).
+  // Obeyed only from the room's master, once a match runs here; this client ends mirrored.
+  void RpcMatchOutcome(int masterOutcome);
+  // This client's own count of the end while it waits for the master's word; none otherwise.
+  std::optional<BattleResult> CountedOutcome() const { return m_counted; }
   // Living heroes over the slots that hold a hero.
   static int CountLiving(const std::vector<engine::Handle<Slot>>& team);
 
@@ -73,6 +85,8 @@ class TableController : public realtime::NetworkBehaviour {
   void OnPlayerDisconnected(const realtime::Player& player) override;
   void OnMasterClientSwitched(const realtime::Player& newMaster) override;
   void OnDestroy() override;
+
+  static void DeclareMethods(engine::MethodTable& m);
 
   // The requests the table sends (exposed so what they carry can be checked without sending).
   // Both are durable: a result or a claim made offline goes out when the backend returns.
@@ -87,6 +101,14 @@ class TableController : public realtime::NetworkBehaviour {
   static void ListenToDurableReplies();
 
  private:
+  // An end this client counted: it ends the match here, or waits for the master's word when
+  // another client is the room's master.
+  void Conclude(BattleResult counted);
+  // Ends the match on `outcome` by the path each outcome takes (the draw, or the victory sequence
+  // with the winner's participant).
+  void EndOn(BattleResult outcome);
+  // The match's state ended (the master's end, on a client that is not the master).
+  void MastersEnd();
   void RankedStart();
   void CustomStart();
   void Draw();
@@ -108,6 +130,8 @@ class TableController : public realtime::NetworkBehaviour {
   bool m_wired = false;
   bool m_started = false;
   std::optional<BattleResult> m_outcome;
+  // The end this client counted while the master's word was still to come (the latest count).
+  std::optional<BattleResult> m_counted;
   // A result this client owes the service once it is the master: the master left before
   // handing its role over.
   std::optional<BattleResult> m_unreported;

@@ -26,6 +26,7 @@
 #include "match/table/table_controller.h"
 #include "match/participant/guild_player.h"
 #include "match/prematch/emoji_handler.h"
+#include "match/results/victory_showdown.h"
 #include "tests/battle/battle_fixture.h"
 
 namespace {
@@ -49,6 +50,7 @@ const engine::MethodTable* MethodsOf(std::string_view component) {
   if (component == "EmojiHandler") return &engine::TypeOf<EmojiHandler>().methods;
   if (component == "DeckManager") return &engine::TypeOf<DeckManager>().methods;
   if (component == "BattleEffectsHandler") return &engine::TypeOf<BattleEffectsHandler>().methods;
+  if (component == "TableController") return &engine::TypeOf<TableController>().methods;
   return nullptr;
 }
 
@@ -70,9 +72,9 @@ std::vector<std::pair<std::string, std::string>> Sources() {
 // A message's name by the naming rule of the battle's calls.
 const char* kMessageName = R"(((?:Rpc|RPC|Cmd)\w*|AllocatePlayer|SetOvertimeText|SetDuelText))";
 
-TEST(MessageCatalogue, HoldsFortyThreeMessagesOnceEach) {
+TEST(MessageCatalogue, HoldsFortyFourMessagesOnceEach) {
   const auto& all = battle::MessageCatalogue();
-  EXPECT_EQ(all.size(), 43u);
+  EXPECT_EQ(all.size(), 44u);
   std::set<std::string_view> names;
   for (const CatalogueEntry& e : all) {
     EXPECT_TRUE(names.insert(e.name).second) << e.name << " twice";
@@ -153,6 +155,7 @@ TEST_F(MessageHandlers, EachHandlerTakesExactlyTheTablesParameters) {
     auto& scene = engine::GameObject::Create("SceneComponents");
     scene.AddComponent<EmojiHandler>();
     scene.AddComponent<DeckManager>();
+    scene.AddComponent<TableController>();
     auto target = [&](std::string_view component) -> engine::Component* {
       if (component == "GuildPlayer") return participant.GetComponent<GuildPlayer>();
       if (component == "HeroController") return hero->GetComponent<HeroController>();
@@ -161,6 +164,7 @@ TEST_F(MessageHandlers, EachHandlerTakesExactlyTheTablesParameters) {
       if (component == "EmojiHandler") return scene.GetComponent<EmojiHandler>();
       if (component == "DeckManager") return scene.GetComponent<DeckManager>();
       if (component == "BattleEffectsHandler") return engine::Object::FindObjectOfType<BattleEffectsHandler>();
+      if (component == "TableController") return scene.GetComponent<TableController>();
       return nullptr;
     };
     // A component that declares none of its messages yet is still being built on another

@@ -21,12 +21,17 @@
 #include "battle/net/peer_message.h"
 #include "battle/widgets/action_card_visual.h"
 #include "data/local_game_data.h"
+#include "foundation/popups/popup_modal.h"
+#include "foundation/services/games/game_service_ids.h"
 #include "match/ai/ia_model.h"
+#include "match/connection/ranked_match_making.h"
+#include "match/matchmaking/simple_match_maker.h"
 #include "match/results/victory_showdown.h"
 #include "match/participant/guild_player.h"
 #include "match/table/table_controller.h"
 #include "platform/backend/client.h"
 #include "platform/backend/transport.h"
+#include "platform/realtime/in_process_relay.h"
 #include "tests/battle/battle_fixture.h"
 
 namespace matchtest {
@@ -107,6 +112,9 @@ inline Json RankingSection(int totalStars) {
 
 class TableTest : public battletest::BattleTest {
  protected:
+  // Beyond the ids the battle scene's build gives its own views.
+  static constexpr int kTableViewId = 900;
+
   // The test heroes: 901 to 906 the master's, 911 to 916 the guest's.
   static std::vector<int> Heroes(int first) { return {first, first + 1, first + 2, first + 3, first + 4, first + 5}; }
 
@@ -132,7 +140,13 @@ class TableTest : public battletest::BattleTest {
     auto service = std::make_shared<RecordingService>(account.userId);
     services_[&c] = service;
     c([&] {
-      engine::GameObject::Create("TableController").AddComponent<TableController>();
+      // Made after the scene's build, so its view takes a fixed id, the same on both clients,
+      // before it wakes: the master's outcome travels through it.
+      auto& table = engine::GameObject::Create("TableController");
+      table.SetActive(false);
+      table.AddComponent<realtime::NetworkView>().SetSceneViewID(kTableViewId);
+      table.AddComponent<TableController>();
+      table.SetActive(true);
       auto& client = backend::Client::Current();
       client.SetTransport(std::make_shared<backend::EmbeddedTransport>(service));
       Json heroes = NewPlayerDocument()["heroes"];
@@ -215,6 +229,41 @@ class TableTest : public battletest::BattleTest {
   // The master's clock ending overtime or the duel: what it sends at 0.
   void MasterTimeout() {
     master()([] { MatchFSM::Find()->networkView()->RPC("RPCOnTimeout", realtime::RpcTarget::AllViaServer); });
+  }
+
+  // The results panel on `c`'s table, its pages closed, so a test sees which one opens.
+  void AddPanels(battletest::BattleClient& c) {
+    c([] {
+      engine::Service<GameServiceIds>::Emplace();
+      auto& panel = engine::GameObject::Create("VictoryShowdown").AddComponent<VictoryShowdown>();
+      for (auto* page : {&panel.victory, &panel.defeat, &panel.draw}) {
+        auto& go = engine::GameObject::Create("Page");
+        go.SetActive(false);
+        *page = go.handle();
+      }
+      TableController::Find()->victoryShowdown = &panel;
+    });
+  }
+
+  // The page of the results panel that shows: "victory", "defeat", "draw", or empty.
+  std::string OpenPage(battletest::BattleClient& c) {
+    return c([]() -> std::string {
+      const VictoryShowdown* panel = TableController::Find()->victoryShowdown.Get();
+      if (!panel) return "no panel";
+      std::string open;
+      for (const auto& [name, page] : {std::pair{"victory", panel->victory}, std::pair{"defeat", panel->defeat},
+                                       std::pair{"draw", panel->draw}})
+        if (page && page->activeSelf()) open += name;
+      return open;
+    });
+  }
+
+  // The master's word is lost on its way out, as from a master of a build that sends none.
+  void LoseTheMastersWord() {
+    relay_.SetFrameFilter([](const realtime::RelayFrame& frame) {
+      const auto* call = frame.message ? std::get_if<realtime::wire::Call>(frame.message) : nullptr;
+      return !(call && call->method == "RpcMatchOutcome");
+    });
   }
 
   int EndedLines(battletest::BattleClient& c) {

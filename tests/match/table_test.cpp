@@ -132,11 +132,11 @@ TEST_F(TableOnTwoClients, BothLastHeroesDyingTogetherIsADrawReportedAsDrawWithou
   EXPECT_TRUE(Service(guest()).Sent("COLLECT_BATTLE_REWARD").empty());
 }
 
-// Not kept yet: each client decides the outcome at its own death animation's end (0.2 s after
-// the lethal hit) from the deaths it has received by then. The last heroes die 0.15 s apart on
-// the relay and the guest's downlink slows by 0.1 s between the two hits: the master sees both
-// deaths within its window and ends in a draw, the guest sees one and ends in a victory.
-TEST_F(TableOnTwoClients, DISABLED_LastDeathsAcrossALatencySpikeEndAlikeOnBothClients) {
+// Each client counts at its own death animation's end (0.2 s after the lethal hit) from the
+// deaths it has received by then. The last heroes die 0.15 s apart on the relay and the guest's
+// downlink slows by 0.1 s between the two hits: the master sees both deaths within its window
+// and counts a draw, the guest sees one and counts a victory; the master's count stands.
+TEST_F(TableOnTwoClients, LastDeathsAcrossALatencySpikeEndAlikeOnBothClients) {
   Start();
   JoinBoth();
   KillSide(master(), 1);
@@ -154,6 +154,166 @@ TEST_F(TableOnTwoClients, DISABLED_LastDeathsAcrossALatencySpikeEndAlikeOnBothCl
   ASSERT_TRUE(Table(master()).Outcome() && Table(guest()).Outcome());
   EXPECT_EQ(mirrored(*Table(master()).Outcome()), *Table(guest()).Outcome());
 }
+
+// ---- the master's word ---------------------------------------------------------------------
+
+// The mirror of the case above: the guest's last hero dies first and the master's downlink slows
+// between the hits, so the guest counts a draw and the master a victory.
+TEST_F(TableOnTwoClients, TheGuestsPanelAndOutcomeFollowTheMastersWordOverItsOwnCount) {
+  Start();
+  AddPanels(master());
+  AddPanels(guest());
+  JoinBoth();
+  KillSide(master(), 1);
+  KillSide(guest(), 1);
+  ASSERT_TRUE(StepUntil([&] { return State(master()) == FSMState::Duel && State(guest()) == FSMState::Duel; }, 5));
+  KillSide(guest());
+  StepSeconds(0.1);
+  relay_.SetConditions(*master().world, {0.05, 0, 0.15});
+  StepSeconds(0.05);
+  KillSide(master());
+  ASSERT_TRUE(StepUntil([&] { return Table(guest()).CountedOutcome().has_value(); }, 5));
+  EXPECT_EQ(Table(guest()).CountedOutcome(), BattleResult::Draw);
+  EXPECT_FALSE(Table(guest()).MatchEnded());
+  ASSERT_TRUE(UntilEnded());
+  EXPECT_EQ(Table(master()).Outcome(), BattleResult::Victory);
+  EXPECT_EQ(Table(guest()).Outcome(), BattleResult::Defeat);
+  StepSeconds(TableController::kPanelDelay + 1);
+  EXPECT_EQ(OpenPage(master()), "victory");
+  EXPECT_EQ(OpenPage(guest()), "defeat");
+  const auto reports = Service(master()).Sent("SEND_BATTLE_RESULT");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(AttrText(reports[0], "result"), "victory");
+  EXPECT_EQ(Service(master()).Sent("COLLECT_BATTLE_REWARD").size(), 1u);
+  EXPECT_TRUE(Service(guest()).Sent("COLLECT_BATTLE_REWARD").empty());
+  for (battletest::BattleClient* c : {&master(), &guest()}) EXPECT_EQ(EndedLines(*c), 1) << c->name;
+}
+
+struct MasterGoneCase {
+  const char* name;
+  bool leaveHeardFirst;  // the leave reaches the guest before the master's role does
+};
+
+class MasterLeavingOnTwoClients : public TableTest, public ::testing::WithParamInterface<MasterGoneCase> {};
+
+TEST_P(MasterLeavingOnTwoClients, BeforeItsOutcomeArrivesTheGuestsOwnCountStandsReportedByTheGuest) {
+  Start();
+  AddPanels(guest());
+  JoinBoth();
+  master()([] { MatchFSM::Find()->SetState(FSMState::StartMatch); });
+  ASSERT_TRUE(StepUntil([&] { return State(guest()) == FSMState::StartMatch; }, 2));
+  // The master hears nothing more before it goes, so it never counts and never sends its word.
+  relay_.SetConditions(*master().world, {0.05, 0, 30});
+  KillSide(guest());
+  ASSERT_TRUE(StepUntil([&] { return Table(guest()).CountedOutcome().has_value(); }, 5));
+  EXPECT_EQ(Table(guest()).CountedOutcome(), BattleResult::Defeat);
+  StepSeconds(0.5);
+  EXPECT_FALSE(Table(guest()).MatchEnded());
+  if (GetParam().leaveHeardFirst) {
+    guest()([] { TableController::Find()->OnPlayerDisconnected(*realtime::Network::otherPlayers().at(0)); });
+    EXPECT_TRUE(Table(guest()).MatchEnded());
+    StepSeconds(0.5);
+    EXPECT_TRUE(Service(guest()).Sent("SEND_BATTLE_RESULT").empty());  // not the master yet
+  }
+  relay_.Disconnect(*master().world);
+  ASSERT_TRUE(StepUntil([&] { return guest()([] { return realtime::Network::isMasterClient(); }); }, 5));
+  ASSERT_TRUE(StepUntil([&] { return Table(guest()).MatchEnded(); }, 5));
+  StepSeconds(TableController::kPanelDelay + 1);
+  EXPECT_EQ(Table(guest()).Outcome(), BattleResult::Defeat);
+  EXPECT_EQ(OpenPage(guest()), "defeat");
+  const auto reports = Service(guest()).Sent("SEND_BATTLE_RESULT");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(AttrText(reports[0], "player_1"), "user-guest");
+  EXPECT_EQ(AttrText(reports[0], "result"), "defeat");
+  EXPECT_EQ(AttrText(reports[0], "player_2"), "user-master");
+  EXPECT_TRUE(Service(guest()).Sent("COLLECT_BATTLE_REWARD").empty());
+  EXPECT_EQ(EndedLines(guest()), 1);
+  EXPECT_EQ(State(guest()), FSMState::EndMatch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, MasterLeavingOnTwoClients,
+                         ::testing::Values(MasterGoneCase{"RoleThenLeave", false}, MasterGoneCase{"LeaveThenRole", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MastersEndCase {
+  const char* name;
+  bool wordLost;         // the master's word never leaves it, as from a build that sends none
+  bool endBeforeCount;   // the master's end reaches the guest before the guest counts its deaths
+};
+
+class MastersEndOnTwoClients : public TableTest, public ::testing::WithParamInterface<MastersEndCase> {};
+
+TEST_P(MastersEndOnTwoClients, EndsTheGuestsMatchOnceWithItsPanel) {
+  const MastersEndCase& p = GetParam();
+  Start();
+  AddPanels(guest());
+  JoinBoth();
+  if (p.wordLost) LoseTheMastersWord();
+  // A slow downlink that turns fast: the master's end, sent after the deaths, arrives right
+  // behind them, within the guest's death animations.
+  if (p.endBeforeCount) relay_.SetConditions(*guest().world, {0.05, 0, 0.6});
+  KillSide(master());
+  StepSeconds(0.1);
+  relay_.SetConditions(*guest().world, {0.05, 0, 0.05});
+  ASSERT_TRUE(StepUntil([&] { return State(guest()) == FSMState::EndMatch; }, 5));
+  ASSERT_TRUE(UntilEnded());
+  // Whether the guest counted its deaths before the master's end came.
+  EXPECT_EQ(guest().log->Contains(engine::LogLevel::Info, "waiting for the master's word"), !p.endBeforeCount);
+  StepSeconds(TableController::kPanelDelay + 1);
+  EXPECT_EQ(Table(guest()).Outcome(), BattleResult::Victory);
+  EXPECT_EQ(OpenPage(guest()), "victory");
+  EXPECT_EQ(Service(guest()).Sent("COLLECT_BATTLE_REWARD").size(), 1u);
+  EXPECT_EQ(EndedLines(guest()), 1);
+  const auto reports = Service(master()).Sent("SEND_BATTLE_RESULT");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(AttrText(reports[0], "result"), "defeat");
+  EXPECT_TRUE(Service(guest()).Sent("SEND_BATTLE_RESULT").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrivals, MastersEndOnTwoClients,
+    ::testing::Values(MastersEndCase{"WordBeforeTheGuestsCount", false, true},
+                      MastersEndCase{"EndWithoutWordBeforeTheGuestsCount", true, true},
+                      MastersEndCase{"EndWithoutWordAfterTheGuestsCount", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct WordCase {
+  const char* name;
+  bool fromGuest;  // sent by the guest to the master, else by the master to the guest
+  bool beforeMatch;
+  int outcome;
+  const char* error;
+};
+
+class MatchOutcomeMessage : public TableTest, public ::testing::WithParamInterface<WordCase> {};
+
+TEST_P(MatchOutcomeMessage, OneThatMayNotDecideIsDroppedWithALoggedErrorAndTheMatchRunsOn) {
+  const WordCase& p = GetParam();
+  Start();
+  if (p.beforeMatch) {
+    Join(master());
+    StepSeconds(0.3);
+  } else {
+    JoinBoth();
+  }
+  battletest::BattleClient& sender = p.fromGuest ? guest() : master();
+  battletest::BattleClient& receiver = p.fromGuest ? master() : guest();
+  sender([&] {
+    TableController::Find()->networkView()->RPC("RpcMatchOutcome", realtime::RpcTarget::Others, p.outcome);
+  });
+  StepSeconds(0.5);
+  EXPECT_TRUE(receiver.HasError(p.error)) << p.error;
+  EXPECT_FALSE(Table(receiver).MatchEnded());
+  EXPECT_FALSE(Table(receiver).Outcome().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, MatchOutcomeMessage,
+    ::testing::Values(WordCase{"FromTheGuest", true, false, 0, "only the room's master decides the match"},
+                      WordCase{"OutcomeOutOfRange", false, false, 7, "outcome 7 is outside 0 to 2"},
+                      WordCase{"NegativeOutcome", false, false, -1, "outcome -1 is outside 0 to 2"},
+                      WordCase{"BeforeTheMatchStartedHere", false, true, 0, "no match runs here"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct TimeoutCase {
   const char* name;
