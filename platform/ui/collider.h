@@ -9,9 +9,14 @@
 #include "platform/engine/object.h"
 #include "platform/ui/types.h"
 
+namespace engine {
+class TransformMemo;
+}  // namespace engine
+
 namespace ui {
 
 class Camera;
+class Widget;
 
 class BoxCollider final : public engine::Component {
  public:
@@ -22,6 +27,8 @@ class BoxCollider final : public engine::Component {
   Vector2 size{100, 100};
 
   Rect worldRect() const;
+  // The same from world values kept in a memo, for a hit test that reads every collider's.
+  Rect worldRect(engine::TransformMemo& transforms) const;
 
   // The colliders of the current world that are enabled on active objects, in the order they
   // were enabled: what a hit test looks at, instead of walking every object of the scenes. An
@@ -30,6 +37,12 @@ class BoxCollider final : public engine::Component {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  // The widget followed, kept between hit tests (see Widget's TargetWidget).
+  const Widget* FollowedWidget() const;
+  Rect RectAt(Vector3 worldPosition, Vector3 worldScale) const;
+  mutable engine::Handle<engine::Component> m_widget;
 };
 
 // A component that can refuse hits on its object, for example while it is inactive.
