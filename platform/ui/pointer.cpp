@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "platform/engine/input.h"
-#include "platform/engine/transform_memo.h"
 #include "platform/engine/world.h"
 #include "platform/ui/collider.h"
 #include "platform/ui/panel.h"
@@ -33,8 +32,6 @@ struct PointerState {
   RaycastHit lastHit;
   int processedFrame = -1;
   float dragThreshold = 4;
-  // The colliders' world values, worked out once per hit test for the parents they share.
-  engine::TransformMemo transforms;
 };
 
 PointerState& State() { return engine::WorldStatic<PointerState>::Get(); }
@@ -120,16 +117,13 @@ GameObject* Camera::Raycast(Vector2 screen, Vector3* worldPoint) {
   };
   std::vector<Hit> hits;
   std::vector<std::size_t> path;
-  // Nothing runs but this loop until the hits are known, so nothing moves meanwhile.
-  engine::TransformMemo& transforms = State().transforms;
-  transforms.Clear();
   const auto& colliders = BoxCollider::enabledColliders();
   for (std::size_t i = 0; i < colliders.size(); ++i) {
     BoxCollider* c = colliders[i].Get();
     if (!c || c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
     GameObject* go = &c->gameObject();
     if (std::any_of(hits.begin(), hits.end(), [go](const Hit& h) { return h.object == go; })) continue;
-    if (!Contains(c->worldRect(transforms), p) || !Pickable(*go, path)) continue;
+    if (!Contains(c->worldRect(), p) || !Pickable(*go, path)) continue;
     hits.push_back({go, path});
   }
   std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.path < b.path; });
