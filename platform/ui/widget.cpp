@@ -292,8 +292,13 @@ void Widget::Update() {
   const bool inPass = w.perFrameCallee() == this && GetType().updateOwner == &typeid(Widget);
   if (!leftAnchor.target.assigned() && !rightAnchor.target.assigned() && !bottomAnchor.target.assigned() &&
       !topAnchor.target.assigned()) {
-    // Nothing to do, and nothing moved: the values kept stay sound for the next widget.
-    if (inPass) w.Static<AnchorPass>().call = w.perFrameCall();
+    // Nothing to do, and nothing moved: what was sound before this call stays sound after it,
+    // and what was not must not pass for sound.
+    if (inPass) {
+      AnchorPass& pass = w.Static<AnchorPass>();
+      if (pass.call + 1 != w.perFrameCall()) pass.transforms.Clear();
+      pass.call = w.perFrameCall();
+    }
     return;
   }
   if (!inPass) {
