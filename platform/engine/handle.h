@@ -53,6 +53,14 @@ class Handle {
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
   void Reset() { m_world = nullptr, m_index = 0, m_generation = 0; }
+  // Whether the handle was ever given a target, live or not: no lookup, for code that runs every
+  // frame and mostly finds nothing set.
+  bool assigned() const { return m_generation != 0; }
+  // Whether two handles name the same slot and generation, without looking either up: when they
+  // do, one lookup answers for both.
+  bool SameSlot(const Handle& other) const {
+    return m_world == other.m_world && m_index == other.m_index && m_generation == other.m_generation;
+  }
 
   // Two handles are equal when they name the same slot and generation (both empty included).
   friend bool operator==(const Handle& a, const Handle& b) {

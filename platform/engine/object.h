@@ -275,8 +275,10 @@ TypeInfo MakeTypeInfo() {
   info.shortName = ShortTypeName(info.fullName);
   if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)
     info.clone = [](const Component& c) -> Component* { return new T(static_cast<const T&>(c)); };
-  if constexpr (requires { &T::Update; })
+  if constexpr (requires { &T::Update; }) {
     info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    if (info.hasUpdate) info.updateOwner = &typeid(typename MemberOwner<decltype(&T::Update)>::type);
+  }
   if constexpr (requires { &T::LateUpdate; })
     info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
   if constexpr (requires(MethodTable& m) { T::DeclareMethods(m); }) T::DeclareMethods(info.methods);

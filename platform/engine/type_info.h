@@ -68,6 +68,9 @@ struct TypeInfo {
   Component* (*clone)(const Component&) = nullptr;
   bool hasUpdate = true;
   bool hasLateUpdate = true;
+  // The class whose Update this type runs (the type itself or the base it inherits it from);
+  // null when no class declares one below Component.
+  const std::type_info* updateOwner = nullptr;
   MethodTable methods;
   // Unique in the process, from 1: the key of this type in the cast memo.
   std::uint32_t index = 0;
@@ -76,6 +79,17 @@ struct TypeInfo {
 namespace detail {
 template <class T>
 TypeInfo MakeTypeInfo();
+
+template <class M>
+struct MemberOwner;
+template <class C>
+struct MemberOwner<void (C::*)()> {
+  using type = C;
+};
+template <class C>
+struct MemberOwner<void (C::*)() noexcept> {
+  using type = C;
+};
 
 std::uint32_t NextTypeIndex();
 std::uint32_t NextCastTarget();

@@ -164,6 +164,9 @@ void World::Internals::RunPerFrameHooks(const std::vector<Component*>& list, con
   std::size_t i = 0;
   const Component* current = nullptr;
   const TypeInfo* type = nullptr;
+  // A pass's first call is never taken for the one right after the previous pass's last: what
+  // ran between the passes (routines, starts, input) is not a per-frame call.
+  world->m_perFrameCall += 2;
   while (i < count) {
     try {
       for (; i < count; ++i) {
@@ -172,6 +175,8 @@ void World::Internals::RunPerFrameHooks(const std::vector<Component*>& list, con
         if (!c || !c->m_enabledState || !c->m_started) continue;
         current = c;
         type = c->m_type;
+        world->m_perFrameCallee = c;
+        ++world->m_perFrameCall;
         call(*c);
       }
     } catch (...) {
@@ -179,6 +184,7 @@ void World::Internals::RunPerFrameHooks(const std::vector<Component*>& list, con
       ++i;
     }
   }
+  world->m_perFrameCallee = nullptr;
 }
 
 void World::Step(double dt) {

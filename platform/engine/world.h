@@ -125,6 +125,14 @@ class World {
   Event<LogLevel, std::string_view> onLog;
   bool quitRequested() const { return m_quitRequested; }
 
+  // The per-frame hook under way: the component whose Update or LateUpdate the engine's pass is
+  // calling now (null outside such a call), and that call's number. Numbers go up by one from one
+  // call to the next within a pass and by more across passes, so a hook can tell that the call
+  // just before its own was one it knows and that nothing else ran in between: how widgets keep
+  // what they worked out for the next widget's update.
+  const Component* perFrameCallee() const { return m_perFrameCallee; }
+  std::uint64_t perFrameCall() const { return m_perFrameCall; }
+
   // ---- application
   void SetApplicationPaused(bool paused);
   void SetApplicationFocused(bool focused);
@@ -144,6 +152,8 @@ class World {
   VirtualClock* m_virtualClock = nullptr;
   std::unique_ptr<Internals> m_internals;
   bool m_quitRequested = false;
+  const Component* m_perFrameCallee = nullptr;
+  std::uint64_t m_perFrameCall = 0;
 
   struct StaticBase {
     virtual ~StaticBase() = default;

@@ -12,6 +12,7 @@
 namespace ui {
 
 class Camera;
+class Widget;
 
 class BoxCollider final : public engine::Component {
  public:
@@ -30,6 +31,12 @@ class BoxCollider final : public engine::Component {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  // The widget followed, kept between hit tests (see Widget's TargetWidget).
+  const Widget* FollowedWidget() const;
+  Rect RectAt(Vector3 worldPosition, Vector3 worldScale) const;
+  mutable engine::Handle<engine::Component> m_widget;
 };
 
 // A component that can refuse hits on its object, for example while it is inactive.

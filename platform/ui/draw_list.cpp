@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/transform_memo.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/root.h"
 #include "platform/ui/tools.h"
@@ -34,6 +35,9 @@ std::vector<DrawItem> BuildDrawList() {
   };
   std::vector<Entry> entries;
   int order = 0;
+  // Building the list moves nothing, and the walk meets every parent before its children: each
+  // object's world values are worked out once, from its parent's.
+  engine::TransformMemo transforms;
   Tools::ForEachActive([&](engine::GameObject& go) {
     for (auto* w : go.GetComponents<Widget>()) {
       ++order;
@@ -49,7 +53,7 @@ std::vector<DrawItem> BuildDrawList() {
       item.widget = w;
       item.objectName = go.name();
       item.depth = w->depth;
-      item.rect = ToScreen(w->worldRect());
+      item.rect = ToScreen(w->worldRect(transforms));
       const Vector4 r = w->drawRegion;
       item.drawRect = {item.rect.x + item.rect.width * r.x, item.rect.y + item.rect.height * r.y,
                        item.rect.width * (r.z - r.x), item.rect.height * (r.w - r.y)};

@@ -11,6 +11,10 @@
 #include "platform/engine/object.h"
 #include "platform/ui/types.h"
 
+namespace engine {
+class TransformMemo;
+}  // namespace engine
+
 namespace ui {
 
 class Panel;
@@ -53,8 +57,9 @@ class Widget : public engine::Component {
   // bottom-right.
   std::array<Vector3, 4> localCorners() const;
   std::array<Vector3, 4> worldCorners() const;
-  // The world rectangle (x, y the bottom-left corner).
+  // The world rectangle (x, y the bottom-left corner); the same from world values kept in a memo.
   Rect worldRect() const;
+  Rect worldRect(engine::TransformMemo& transforms) const;
   // The nearest panel at or above this object, or null.
   Panel* panel() const;
 
@@ -80,6 +85,34 @@ class Widget : public engine::Component {
   int m_width = 100;
   int m_height = 100;
   int m_changes = 0;
+
+ private:
+  // Everything an anchor on all four edges to the parent's widget reads, as it read it last:
+  // the parent's world position and scale, the parent's rectangle, this widget's pivot and
+  // scale, the anchors' values. What it wrote from them is kept beside, so a frame that finds
+  // the same inputs and its own last results still in place has nothing to do: working them
+  // out again would give the same floats.
+  struct AnchorInputs {
+    float parentPosition[2], parentScale[2];
+    int parentPivot, parentWidth, parentHeight;
+    int pivot;
+    float scale[2];
+    float anchors[8];
+  };
+  struct AnchorResults {
+    float x, y;
+    int width, height;
+  };
+  void UpdateAnchors(engine::TransformMemo* transforms);
+  Rect RectAt(Vector3 worldPosition, Vector3 worldScale) const;
+  // The widget on an anchor's target, kept between frames (a component never changes objects,
+  // and the first widget of an object stays the first until it is destroyed).
+  Widget* TargetWidget(const engine::GameObject& target);
+
+  bool m_anchorKept = false;
+  AnchorInputs m_anchorInputs{};
+  AnchorResults m_anchorResults{};
+  engine::Handle<engine::Component> m_targetWidget;  // a Widget
 };
 
 // The world corners of whatever an anchor can point at: a widget's rectangle, a panel's view, or

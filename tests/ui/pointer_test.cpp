@@ -100,6 +100,24 @@ TEST_F(PointerTest, ObjectsOnTheirWayOutDoNotCatchThePointer) {
   EXPECT_EQ(clickedAt(), "under");
 }
 
+TEST_F(PointerTest, AColliderFollowsWhicheverWidgetItsObjectHasNow) {
+  auto& button = MakeButton(root(), "button", 0, 0, 100, 100, 1);
+  auto& collider = *button.GetComponent<ui::BoxCollider>();
+  collider.size = {20, 20};  // what it covers without a widget to follow
+  auto hit = [&](float x) { return Camera::Raycast(ScreenAt(x, 0)) == &button.gameObject(); };
+  ASSERT_TRUE(hit(40));
+  auto& first = *button.GetComponent<ui::Widget>();
+  first.SetWidth(200);
+  EXPECT_TRUE(hit(90)) << "the widget it follows grew";
+  engine::Object::Destroy(&first);
+  EXPECT_FALSE(hit(40)) << "its widget is on its way out: its own size";
+  EXPECT_TRUE(hit(5));
+  Step();
+  button.gameObject().AddComponent<ui::Sprite>().SetDimensions(60, 60);
+  EXPECT_TRUE(hit(25)) << "a new widget, followed at once";
+  EXPECT_FALSE(hit(40));
+}
+
 TEST_F(PointerTest, EngineMouseInputDrivesTheSameClick) {
   MakeButton(root(), "ok", 0, 0, 100, 40, 1);
   engine::InputFeed::MouseDown(0, ScreenAt(10, 5));
