@@ -131,7 +131,8 @@ EventResult AddHero(EventContext& ctx) {
                    ? ctx.content.heroStats.find(static_cast<int>(*heroId))
                    : ctx.content.heroStats.end();
   if (stats == ctx.content.heroStats.end()) return Refuse("no hero " + std::to_string(*heroId) + " is defined");
-  if (stats->second.value("isBlocked", false) == true) return Refuse("hero " + std::to_string(*heroId) + " is not for sale");
+  if (auto blocked = stats->second.find("isBlocked"); blocked != stats->second.end() && *blocked == true)
+    return Refuse("hero " + std::to_string(*heroId) + " is not for sale");
   const Json rarity = stats->second.value("rarity", Json());
   auto price = rarity.is_string() ? ctx.content.heroDiamondPrices.find(rarity.get<std::string>())
                                   : ctx.content.heroDiamondPrices.end();
