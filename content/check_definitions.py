@@ -9,7 +9,9 @@ effect and card exists, every text key is in localization/texts.csv, the ids
 the player's first document and the fixed offers point at exist, its decks
 and team are well formed (six decks of ten positions, the selected one
 complete, a team faction its plates offer), every hero rarity has a diamond
-price and the diamond steps of the level tables cost something, and the
+price and the diamond steps of the level tables cost something, the quests'
+content (the daily-mission pool, the achievement series, the win-reward track)
+holds what the service counts and the quests popup shows, and the
 combinations the battle rules turn into dead or broken content are refused.
 Exits 0 when everything passes, 1 when there are problems (each one printed),
 2 when a schema or the text table is missing or unreadable.
@@ -42,6 +44,16 @@ RARITIES = ("Common", "Rare", "UltraRare", "Legendary")
 # Hero and card steps from these stored levels are paid in diamonds.
 DIAMOND_STEPS = (8, 18, 28)
 LEVELS = 30
+# The daily mission types the service counts, with what their parameter names.
+MISSION_TYPES = {"battle3": None, "battle5": None, "battle3faction": "faction", "battle5faction": "faction",
+                 "useHero3": "hero", "useHero5": "hero", "completeRewards": None}
+FACTION_KEYS = ("FactionYellow", "FactionRed", "FactionGreen", "FactionPurple", "FactionBlue", "FactionNeutral")
+# The achievement series the quests popup shows, by the first part of the short code.
+ACHIEVEMENT_SERIES = ("win", "battle", "forge", "hire", "reach", "unlock")
+# The quests popup's, the rank badge's and the season countdown's own texts.
+QUEST_TEXTS = ("TooltipDailyMission", "SeasonReset", "Days") + FACTION_KEYS
+# The win-reward track's slots that pay diamonds; the others pay gold.
+DIAMOND_SLOTS = (3, 5, 7)
 
 # A chain may wait this long inside one action before the played card object,
 # which goes 0.4 s after the chain's last start, takes the action with it.
@@ -613,6 +625,89 @@ class Checker:
                 if not isinstance(table[level].get("diamond"), int) or table[level]["diamond"] <= 0:
                     self.fail("balance/" + name, "row %d is paid in diamonds and needs a price above 0" % level)
 
+    def read_json(self, name):
+        path = os.path.join(self.root, name)
+        try:
+            with open(path, encoding="utf-8") as f:
+                return json.load(f)
+        except OSError:
+            self.fail(name, "missing")
+        except ValueError as e:
+            self.fail(name, "not valid JSON: %s" % e)
+        return None
+
+    @staticmethod
+    def whole(value):
+        return isinstance(value, int) and not isinstance(value, bool)
+
+    def check_quests(self, hero_ids):
+        """What the service counts for the quests and the texts the quests popup shows for them."""
+        for key in QUEST_TEXTS:
+            self.need_text("quests", key)
+        pool = self.read_json("daily_missions.json")
+        if isinstance(pool, dict):
+            types = set()
+            missions = pool.get("missions")
+            if not isinstance(missions, list) or not missions:
+                self.fail("daily_missions.json", "\"missions\" holds no mission")
+                missions = []
+            for i, m in enumerate(missions):
+                where = "daily_missions.json missions[%d]" % i
+                kind = m.get("type") if isinstance(m, dict) else None
+                if kind not in MISSION_TYPES:
+                    self.fail(where, "type %r is none the service counts" % (kind,))
+                    continue
+                types.add(kind)
+                self.need_text(where, kind)
+                for k in ("gold", "diamond", "heroExp"):
+                    if not (self.whole(m.get(k)) and 0 <= m[k] <= 100000):
+                        self.fail(where, "needs a whole %r from 0 to 100000" % k)
+                parameter = m.get("parameter", 0)
+                if MISSION_TYPES[kind] == "faction" and not (self.whole(parameter) and 0 <= parameter <= 5):
+                    self.fail(where, "names faction %r; factions are 0 to 5" % (parameter,))
+                elif MISSION_TYPES[kind] == "hero" and (parameter not in hero_ids or parameter == CHEST_ID):
+                    self.fail(where, "names hero %r, which has no definition" % (parameter,))
+                elif MISSION_TYPES[kind] is None and parameter != 0:
+                    self.fail(where, "takes no parameter")
+            per_day = pool.get("missionsPerDay")
+            if not (self.whole(per_day) and 1 <= per_day <= len(types)):
+                self.fail("daily_missions.json", "missionsPerDay %r must be 1 to the %d types in the pool (one mission "
+                          "of a type a day)" % (per_day, len(types)))
+        elif pool is not None:
+            self.fail("daily_missions.json", "must hold a record")
+        achievements = self.read_json("achievements.json")
+        series = {}
+        for i, a in enumerate(achievements if isinstance(achievements, list) else []):
+            where = "achievements.json [%d]" % i
+            code, name, description = a.get("shortCode", ""), a.get("name", ""), a.get("description", "")
+            kind = code.split("_")[0]
+            if kind not in ACHIEVEMENT_SERIES:
+                self.fail(where, "short code %r belongs to no series the service counts" % code)
+            self.need_text(where, name)
+            if not (isinstance(description, str) and description.isdigit() and 1 <= int(description) <= 1000000):
+                self.fail(where, "the description %r must be the target, a whole number from 1 to 1000000" % description)
+                continue
+            series.setdefault(kind, []).append((name, int(description)))
+        for kind, members in series.items():
+            members.sort()
+            for (before, low), (after, high) in zip(members, members[1:]):
+                if high <= low:
+                    self.fail("achievements.json", "series %r shows %r after %r (the list is ordered by name), "
+                              "so its targets must rise with the names" % (kind, after, before))
+        doc = self.read_json("new_player.json") or {}
+        general = doc.get("general", {}) if isinstance(doc, dict) else {}
+        track = general.get("rewards", [])
+        if len(track) != 8:
+            self.fail("new_player.json", "the win-reward track has %d entries; it has eight slots" % len(track))
+        for i, r in enumerate(track):
+            paid, unpaid = ("diamond", "gold") if i in DIAMOND_SLOTS else ("gold", "diamond")
+            if not (self.whole(r.get(paid)) and r[paid] > 0 and r.get(unpaid) == 0):
+                self.fail("new_player.json", "win reward %d must pay %s only, as its slot shows" % (i, paid))
+        for i, m in enumerate(general.get("missions", [])):
+            if m.get("type") not in MISSION_TYPES:
+                self.fail("new_player.json", "mission %d has the type %r, which the service does not count"
+                          % (i, m.get("type")))
+
     def run(self):
         if not self.load():
             return 2
@@ -630,6 +725,7 @@ class Checker:
         hero_ids = self.check_heroes()
         self.check_documents(set(hero_ids), set(card_ids))
         self.check_prices()
+        self.check_quests(set(hero_ids))
         for p in self.problems:
             print(p)
         if self.problems:

@@ -1,13 +1,17 @@
 #include "shell/shell_templates.h"
 
+#include "shell/feedback/currencies_feedback.h"
 #include "shell/level/level_templates.h"
 #include "shell/profile/profile_template.h"
+#include "shell/quests/quests_layout.h"
 
 namespace shell {
 
 void RegisterShellTemplates() {
   RegisterLevelTemplates();
   RegisterProfileTemplate();
+  RegisterQuestTemplates();
+  RegisterCurrenciesFeedbackTemplate();
 }
 
 }  // namespace shell

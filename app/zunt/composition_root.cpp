@@ -31,9 +31,11 @@
 #include "platform/realtime/network.h"
 #include "platform/services/ad_notice.h"
 #include "server/backend/service.h"
+#include "shell/feedback/currencies_feedback.h"
 #include "shell/heading/heading_builder.h"
 #include "shell/level/level_up_feedback.h"
 #include "shell/news/news_layout.h"
+#include "shell/quests/quests_layout.h"
 #include "shell/shell_templates.h"
 #include "shell/main_screen/main_screen_layout.h"
 #include "shell/main_screen/main_screen_view_controller.h"
@@ -272,6 +274,17 @@ void CompositionRoot::RegisterSceneExtensions() {
     });
   // The placeholder meta screens get the shell's heading bar.
   for (const char* name : startup::kMetaScreens) shell::AddHeadingToScreen(name);
+  WireQuests();
+}
+
+// ---- quests and rewards -------------------------------------------------------------------------
+
+void CompositionRoot::WireQuests() {
+  // The quests popup is a panel of the caravan screen; until that screen exists its placeholder
+  // carries the popup and its button, after the heading bar the fly-out aims at.
+  shell::AddQuestsToScreen(SceneLoader::sceneCaravan);
+  // The event popup's rewards fly with the shell's fly-out.
+  EventPopupHooks::Get().showCurrenciesFeedback = shell::ShowCurrenciesFeedback;
 }
 
 void CompositionRoot::LogEmptyHooks() {
@@ -288,8 +301,6 @@ void CompositionRoot::LogEmptyHooks() {
   collect(StartupHooks::kServiceName, StartupHooks::Get().Hooks());
   collect(TutorialScripts::kServiceName, TutorialScripts::Get().Hooks());
   collect("AdNotices", {{"finishedView", services::AdNotices::HasFinishedViewHook()}});
-  // The currency fly-out comes with the menus' layer; until then the event popup asks the popup
-  // service, which logs that the template is missing.
   collect("EventPopupHooks", {{"showCurrenciesFeedback", static_cast<bool>(EventPopupHooks::Get().showCurrenciesFeedback)}});
   for (const auto& name : m_emptyHooks) engine::Log::Info("Hook left empty: " + name);
 }

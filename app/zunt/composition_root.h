@@ -91,6 +91,8 @@ class CompositionRoot {
   void WireStartup();
   void WireTutorial();
   void RegisterSceneExtensions();
+  // The quests button and popup on the caravan screen, and the fly-out behind the event popup.
+  void WireQuests();
   void InstallAdNotices();
   void LogEmptyHooks();
 

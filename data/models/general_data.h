@@ -42,6 +42,11 @@ class GeneralData {
   bool FirstPlay() const { return m_firstPlay; }
   int RewardsWin() const { return m_rewardsWin; }
   const std::vector<Mission>& Missions() const { return m_missions; }
+  // Puts a mission in place of the one at `index` (the tutorial's fixed first mission); it
+  // stays until the section is read again. An index past the list changes nothing.
+  void SetMission(std::size_t index, Mission mission) {
+    if (index < m_missions.size()) m_missions[index] = std::move(mission);
+  }
   const std::vector<MetaData::Currency>& RewardsResources() const { return m_rewardsResources; }
   // UTC.
   savefile::DateTime RewardsTime() const { return m_rewardsTime; }

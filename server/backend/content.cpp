@@ -190,6 +190,26 @@ void ReadDefinitions(const std::filesystem::path& folder, const std::string& pre
 
 }  // namespace
 
+namespace {
+
+// The daily mission types the service counts, and what their parameter names.
+struct MissionType {
+  enum Parameter { kNone, kFaction, kHero };
+  std::string_view type;
+  Parameter parameter;
+};
+constexpr MissionType kMissionTypes[] = {
+    {"battle3", MissionType::kNone},          {"battle5", MissionType::kNone},
+    {"battle3faction", MissionType::kFaction}, {"battle5faction", MissionType::kFaction},
+    {"useHero3", MissionType::kHero},         {"useHero5", MissionType::kHero},
+    {"completeRewards", MissionType::kNone}};
+// One of each type at most: more a day than there are types could never be drawn.
+constexpr std::int64_t kMaxMissionsPerDay = static_cast<std::int64_t>(std::size(kMissionTypes));
+constexpr std::int64_t kMaxRewardAmount = 100'000;
+constexpr std::string_view kAchievementKinds[] = {"win", "battle", "forge", "hire", "reach", "unlock"};
+
+}  // namespace
+
 std::int64_t WithBonus(std::int64_t value, int bonusPercent) {
   // The product in whole numbers, the division dropping the fraction, as the game's panel does.
   return value + (value * bonusPercent) / 100;
@@ -312,7 +332,6 @@ constexpr std::int64_t kHitPoints = 1;
 constexpr std::int64_t kHeroesPerTeam = 6;
 // Above any chain a player could climb; it keeps the sums of scores far from overflowing.
 constexpr std::int64_t kMaxScoreRequired = 100'000'000;
-constexpr std::int64_t kMaxRewardAmount = 100'000;
 
 // The most hits on the boss the longest match allows: every hero of a team, each with the most
 // attack orders any hero has, striking at the shortest attack delay through every phase. Heroes
@@ -428,6 +447,117 @@ EventContent ReadEventContent(const Json& rewards, const Json& phases, const std
   return e;
 }
 
+std::optional<std::int64_t> AchievementTarget(const Json& achievement) {
+  const Json& d = At(achievement, "description");
+  if (!d.is_string()) return std::nullopt;
+  const std::string& text = d.get_ref<const std::string&>();
+  if (text.empty() || text.size() > 7) return std::nullopt;
+  std::int64_t target = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    target = target * 10 + (c - '0');
+  }
+  if (target < 1 || target > 1'000'000) return std::nullopt;
+  return target;
+}
+
+Json ReadMissionPool(const Json& table, const std::map<int, Json>& heroStats, std::vector<std::string>* problems) {
+  std::vector<std::string> ignored;
+  std::vector<std::string>& out = problems ? *problems : ignored;
+  Json pool = Json::array();
+  const Json& list = At(table, "missions");
+  if (!list.is_array() || list.empty()) out.push_back("daily missions: \"missions\" holds no mission");
+  std::vector<std::string> types;
+  for (std::size_t i = 0; list.is_array() && i < list.size(); ++i) {
+    const Json& m = list[i];
+    const std::string where = "daily mission " + std::to_string(i) + " ";
+    const std::string type = At(m, "type").is_string() ? At(m, "type").get<std::string>() : std::string();
+    const auto known = std::find_if(std::begin(kMissionTypes), std::end(kMissionTypes),
+                                    [&](const MissionType& t) { return t.type == type; });
+    if (known == std::end(kMissionTypes)) {
+      out.push_back(where + "has no type the service counts");
+      continue;
+    }
+    bool ok = true;
+    std::int64_t total = 0;
+    for (const char* key : {"gold", "diamond", "heroExp"}) {
+      if (!IsWhole(m, key) || m[key].get<std::int64_t>() < 0 || m[key].get<std::int64_t>() > kMaxRewardAmount) {
+        out.push_back(where + "needs a whole \"" + key + "\" from 0 to " + std::to_string(kMaxRewardAmount));
+        ok = false;
+      } else {
+        total += m[key].get<std::int64_t>();
+      }
+    }
+    if (ok && total == 0) {
+      out.push_back(where + "rewards nothing");
+      ok = false;
+    }
+    const std::int64_t parameter = IsWhole(m, "parameter") ? m["parameter"].get<std::int64_t>() : -1;
+    if (known->parameter == MissionType::kFaction && (parameter < 0 || parameter > 5)) {
+      out.push_back(where + "needs a \"parameter\" naming a faction, 0 to 5");
+      ok = false;
+    } else if (known->parameter == MissionType::kHero &&
+               (parameter < 1 || parameter > std::numeric_limits<int>::max() || !heroStats.count(static_cast<int>(parameter)))) {
+      out.push_back(where + "needs a \"parameter\" naming a hero with a definition");
+      ok = false;
+    } else if (known->parameter == MissionType::kNone && m.contains("parameter") && parameter != 0) {
+      out.push_back(where + "takes no \"parameter\"");
+      ok = false;
+    }
+    if (!ok) continue;
+    pool.push_back(m);
+    if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
+  }
+  const std::int64_t perDay = IsWhole(table, "missionsPerDay") ? table["missionsPerDay"].get<std::int64_t>() : 0;
+  if (perDay < 1 || perDay > kMaxMissionsPerDay)
+    out.push_back("daily missions: \"missionsPerDay\" must be a whole number from 1 to " +
+                  std::to_string(kMaxMissionsPerDay));
+  else if (perDay > static_cast<std::int64_t>(types.size()))
+    out.push_back("daily missions: " + std::to_string(perDay) + " a day need as many types in the pool; it has " +
+                  std::to_string(types.size()));
+  return pool;
+}
+
+namespace {
+
+// The series the quests popup shows, by the first part of the short code, and what the service
+// counts for each (quests.cpp). A series is shown in the order of its names, so the names must
+// rise with the targets.
+void CheckAchievementSeries(const Json& achievements, const Json& texts, std::vector<std::string>& out) {
+  if (!achievements.is_array()) return;
+  std::map<std::string, std::vector<std::pair<std::string, std::int64_t>>> series;
+  for (std::size_t i = 0; i < achievements.size(); ++i) {
+    const Json& a = achievements[i];
+    if (!a.is_object() || !At(a, "shortCode").is_string() || !At(a, "name").is_string()) continue;
+    const std::string code = a["shortCode"].get<std::string>(), name = a["name"].get<std::string>();
+    const std::string where = "achievement \"" + code + "\" ";
+    const std::string kind = code.substr(0, code.find('_'));
+    if (std::find(std::begin(kAchievementKinds), std::end(kAchievementKinds), kind) == std::end(kAchievementKinds))
+      out.push_back(where + "belongs to no series the service counts");
+    if (!texts.contains(name)) out.push_back(where + "names the text \"" + name + "\", which the table lacks");
+    const auto target = AchievementTarget(a);
+    if (!target) {
+      out.push_back(where + "needs its target, a whole number from 1 to 1000000, as its description");
+      continue;
+    }
+    const Json& awards = At(a, "currencyAwards");
+    for (const char* key : {"gold", "diamond", "heroExp"})
+      if (!IsWhole(awards, key) || awards[key].get<std::int64_t>() < 0 || awards[key].get<std::int64_t>() > kMaxRewardAmount)
+        out.push_back(where + "needs a whole \"currencyAwards\" \"" + key + "\" from 0 to " +
+                      std::to_string(kMaxRewardAmount));
+    series[kind].emplace_back(name, *target);
+  }
+  for (auto& [kind, list] : series) {
+    std::sort(list.begin(), list.end());
+    for (std::size_t i = 1; i < list.size(); ++i)
+      if (list[i].second <= list[i - 1].second)
+        out.push_back("achievements: the series \"" + kind + "\" shows \"" + list[i].first + "\" after \"" +
+                      list[i - 1].first + "\", whose target is not lower");
+  }
+}
+
+}  // namespace
+
 int Content::BonusPercent(std::int64_t playerExp) const {
   int bonus = 0;
   if (!playerLevels.is_array()) return 0;
@@ -509,7 +639,8 @@ std::optional<Content> Content::Load(const std::string& folder, std::string* err
   auto achievements = localization ? read("achievements.json") : std::nullopt;
   auto goods = achievements ? read("virtual_goods.json") : std::nullopt;
   auto newPlayer = goods ? read("new_player.json") : std::nullopt;
-  auto heroPrices = newPlayer ? read("balance/hero_prices.json") : std::nullopt;
+  auto missions = newPlayer ? read("daily_missions.json") : std::nullopt;
+  auto heroPrices = missions ? read("balance/hero_prices.json") : std::nullopt;
   if (!heroPrices) return std::nullopt;
   if (!general->is_object() || !rarity->is_object()) {
     *error = "balance/general.json and balance/card_rarity.json must hold records";
@@ -537,6 +668,8 @@ std::optional<Content> Content::Load(const std::string& folder, std::string* err
   c.achievements = std::move(*achievements);
   c.virtualGoods = std::move(*goods);
   c.newPlayer = std::move(*newPlayer);
+  c.winRewardTrack = At(At(c.newPlayer, backend::events::section::kGeneral), "rewards");
+  c.dailyMissionsTable = std::move(*missions);
   c.playerLevels = std::move(*levels);
   c.battleTable = std::move(*battle);
   c.battle = ReadBattleBalance(c.battleTable, nullptr);
@@ -547,6 +680,10 @@ std::optional<Content> Content::Load(const std::string& folder, std::string* err
   std::vector<std::string> skipped;
   ReadDefinitions(root / "heroes", "hero_", "heroID", "stats", c.heroStats, skipped);
   ReadDefinitions(root / "cards", "card_", "cardID", "model", c.cardModels, skipped);
+  c.dailyMissions = ReadMissionPool(c.dailyMissionsTable, c.heroStats, nullptr);
+  if (IsWhole(c.dailyMissionsTable, "missionsPerDay"))
+    c.missionsPerDay = static_cast<int>(
+        std::clamp<std::int64_t>(c.dailyMissionsTable["missionsPerDay"].get<std::int64_t>(), 0, kMaxMissionsPerDay));
   {
     // The event's files are the event's alone: when they cannot be read only its calls stop.
     std::map<int, Json> attacks;
@@ -629,6 +766,23 @@ std::vector<std::string> Content::Validate() const {
       for (const char* k : {"gold", "diamond", "heroExp", "playerExp"})
         if (!IsWhole(track[i], k) || track[i][k].get<std::int64_t>() < 0 || track[i][k].get<std::int64_t>() > 100000)
           out.push_back("new player: win reward " + std::to_string(i) + " needs a whole \"" + k + "\" from 0 to 100000");
+  // The device draws the track's slots 3, 5 and 7 as diamonds and the others as gold.
+  if (track.is_array() && track.size() != 8)
+    out.push_back("new player: the win-reward track has " + std::to_string(track.size()) + " entries; it has eight slots");
+  for (std::size_t i = 0; track.is_array() && i < track.size(); ++i) {
+    const bool diamonds = i == 3 || i == 5 || i == 7;
+    const char* paid = diamonds ? "diamond" : "gold";
+    const char* unpaid = diamonds ? "gold" : "diamond";
+    if (!IsWhole(track[i], paid) || track[i][paid].get<std::int64_t>() <= 0 || !IsWhole(track[i], unpaid) ||
+        track[i][unpaid].get<std::int64_t>() != 0)
+      out.push_back("new player: win reward " + std::to_string(i) + " pays " + paid + " only, as its slot shows");
+  }
+  ReadMissionPool(dailyMissionsTable, heroStats, &out);
+  const Json& texts = At(localization, "Localization");
+  for (const Json& m : dailyMissions)
+    if (!texts.contains(m["type"].get<std::string>()))
+      out.push_back("daily missions: the type \"" + m["type"].get<std::string>() + "\" has no text");
+  CheckAchievementSeries(achievements, texts, out);
   out.insert(out.end(), event.problems.begin(), event.problems.end());
   if (event.usable()) {
     // A new player's first reward is the chain's first step, so the two never tell different stories.

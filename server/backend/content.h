@@ -75,6 +75,13 @@ struct Content {
   backend::Json achievements;     // list of {name, shortCode, description, currencyAwards}
   backend::Json virtualGoods;     // list of {shortCode, googlePlayProductId, tags, currencyCosts}
   backend::Json newPlayer;        // section name → the section a new player starts with
+  // The win-reward track every renewal starts afresh: the new player's own track.
+  backend::Json winRewardTrack;
+  // The pool the daily missions are drawn from (daily_missions.json): records of {type,
+  // parameter, gold, diamond, heroExp}, and how many missions a day brings.
+  backend::Json dailyMissions = backend::Json::array();
+  int missionsPerDay = 0;
+  backend::Json dailyMissionsTable;  // the same, as read, for the checks
   backend::Json playerLevels;     // list of {level, experience, bonusPercent}
   BattleBalance battle;           // balance/battle.json
   backend::Json battleTable;      // the same, as read, for the checks
@@ -109,6 +116,16 @@ EventContent ReadEventContent(const backend::Json& rewards, const backend::Json&
                               const std::map<int, backend::Json>& heroStats,
                               const std::map<int, backend::Json>& heroAttacks,
                               const std::map<int, backend::Json>& cardModels);
+
+// An achievement's target, which it carries as its description's text: a whole number from 1 to
+// 1000000; nothing for any other description.
+std::optional<std::int64_t> AchievementTarget(const backend::Json& achievement);
+
+// The daily-mission pool's entries that can be drawn: a type the service counts, whole rewards,
+// and a parameter that names a faction (0 to 5) or a hero with a definition where the type needs
+// one. Every entry left out, and a "missionsPerDay" the pool cannot fill, goes to `problems`.
+backend::Json ReadMissionPool(const backend::Json& table, const std::map<int, backend::Json>& heroStats,
+                              std::vector<std::string>* problems);
 
 // Whether every credit kind's amount differs from every other's at every level bonus from 0 to
 // `maxBonus`: a credit is told apart by its amount alone. One text per clash.

@@ -4,6 +4,8 @@
 #include <ctime>
 
 #include "platform/backend/event_keys.h"
+#include "platform/backend/protocol.h"
+#include "server/backend/daily_missions.h"
 
 namespace server {
 
@@ -63,6 +65,29 @@ backend::Json BalanceReply(const backend::Json& balance) {
 int PlayerBonus(const Content& content, const backend::Json& balance) {
   const auto exp = balance.is_object() ? balance.find(backend::events::reply::kPlayerExp) : balance.end();
   return exp != balance.end() && exp->is_number_integer() ? content.BonusPercent(exp->get<std::int64_t>()) : 0;
+}
+
+std::optional<backend::Json> FreshGeneral(const EventContext& ctx, PlayerStore& player) {
+  auto general = player.Section(backend::events::section::kGeneral);
+  if (!general || !general->is_object()) return std::nullopt;
+  if (!missions::RenewalDue(ctx.content, *general, ctx.now)) return general;
+  const backend::Json heroes = player.Section(backend::events::section::kHeroes).value_or(backend::Json::object());
+  if (missions::Renew(ctx.content, player.account(), heroes, *general, ctx.now))
+    player.SetSection(backend::events::section::kGeneral, *general);
+  return general;
+}
+
+bool RecordAchievementEarned(Database& db, std::int64_t account, const backend::Json& definition, std::int64_t now) {
+  const std::string code = definition.value("shortCode", std::string());
+  auto st = db.Prepare("INSERT OR IGNORE INTO earned_achievements (account_id, short_code, earned) VALUES (?, ?, ?)");
+  st.Bind(1, account).Bind(2, code).Bind(3, now).Run();
+  if (db.Changes() == 0) return false;
+  const backend::Json message = {{"type", backend::protocol::kAchievementEarned},
+                                 {"shortCode", code},
+                                 {"name", definition.value("name", std::string())}};
+  auto push = db.Prepare("INSERT INTO pushes (account_id, body) VALUES (?, ?)");
+  push.Bind(1, account).Bind(2, backend::SafeDump(message)).Run();
+  return true;
 }
 
 std::string IsoTime(std::int64_t seconds) {

@@ -61,10 +61,14 @@ struct EventResult {
   // Refused for now only: what would pay it may still be recorded (the master's report of a
   // battle). Nothing of the refusal is kept, so the same request sent again may succeed.
   bool notYet = false;
+  // A read that found something due on the service's clock: the service serves it again on the
+  // writer, where the renewal is kept (a read beside the writer cannot write).
+  bool onWriter = false;
 };
 inline EventResult Accept() { return {}; }
 inline EventResult Refuse(std::string why) { return {false, std::move(why)}; }
 inline EventResult NotYet(std::string why) { return {false, std::move(why), true}; }
+inline EventResult OnWriter(std::string why) { return {false, std::move(why), false, true}; }
 
 using EventHandler = std::function<EventResult(EventContext&)>;
 
@@ -104,6 +108,7 @@ void RegisterSpecialEventHandlers(HandlerRegistry& registry);
 void RegisterAccountHandlers(HandlerRegistry& registry);
 void RegisterDeckHandlers(HandlerRegistry& registry);  // handlers/collection_decks.cpp
 void RegisterHeroHandlers(HandlerRegistry& registry);  // handlers/collection_heroes.cpp
+void RegisterQuestHandlers(HandlerRegistry& registry);
 
 // Issues the account's recovery id (replacing an earlier one) and answers it in the form shown to
 // the player. Only its hash is kept, so this is the one moment it exists in the clear. An id
@@ -126,6 +131,13 @@ std::optional<std::string> UnexpectedAttribute(const backend::Document& attribut
 backend::Json BalanceReply(const backend::Json& balance);
 // The player's level bonus in percent, from the experience of the balance section.
 int PlayerBonus(const Content& content, const backend::Json& balance);
+// The player's general section with what the service's clock made due renewed and written back
+// (daily_missions.h): every handler that reads or writes the section takes it from here, so the
+// missions and the track are never served or counted stale. Nothing when the player has none.
+std::optional<backend::Json> FreshGeneral(const EventContext& ctx, PlayerStore& player);
+// Records the achievement as earned by the account and queues the pushed message that makes the
+// device fetch its list again. False when it was earned before.
+bool RecordAchievementEarned(Database& db, std::int64_t account, const backend::Json& definition, std::int64_t now);
 // The time as the document's text form ("2024-05-01T10:00:00Z").
 std::string IsoTime(std::int64_t secondsSinceEpoch);
 // The document's text form read back; nothing for any other text.

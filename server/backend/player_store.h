@@ -30,6 +30,8 @@ class PlayerStore {
   static Sections Load(Database& db, std::int64_t account);
 
   bool HasData();
+  // False for a store that serves a read beside the writer: every write of it fails.
+  bool CanWrite() const { return !cached() || m_changes != nullptr; }
   // The section, or nothing when the player has none of that name.
   std::optional<backend::Json> Section(std::string_view name);
   void SetSection(std::string_view name, const backend::Json& section);

@@ -241,6 +241,7 @@ std::shared_ptr<BackendService> BackendService::Open(ServiceOptions options, std
   RegisterAccountHandlers(service->m_handlers);
   RegisterDeckHandlers(service->m_handlers);
   RegisterHeroHandlers(service->m_handlers);
+  RegisterQuestHandlers(service->m_handlers);
   return service;
 }
 
@@ -543,10 +544,12 @@ Json BackendService::HandleEvent(const Json& request, const Caller& caller, bool
       PlayerStore player(nullptr, accountId, sections.get(), nullptr);
       EventContext ctx{reader.db(), m_content, ledger, player, accountId, caller.session->userId, attrs, "", Now()};
       const EventResult result = (*handler)(ctx);
-      if (!result.ok) return Refused(protocol::kRefused, key + ": " + result.error);
-      Json answer = Ok();
-      answer["scriptData"] = std::move(ctx.scriptData);
-      return answer;
+      if (!result.onWriter) {
+        if (!result.ok) return Refused(protocol::kRefused, key + ": " + result.error);
+        Json answer = Ok();
+        answer["scriptData"] = std::move(ctx.scriptData);
+        return answer;
+      }
     }
   }
 
@@ -856,13 +859,7 @@ bool BackendService::EarnAchievement(std::string_view userId, std::string_view s
     Database& db = w.db();
     auto account = AccountByUserId(db, userId);
     if (!account) return Json{{"ok", false}};
-    auto st = db.Prepare("INSERT OR IGNORE INTO earned_achievements (account_id, short_code, earned) VALUES (?, ?, ?)");
-    st.Bind(1, *account).Bind(2, shortCode).Bind(3, Now()).Run();
-    if (db.Changes() == 0) return Json{{"ok", false}};
-    Json message = {{"type", protocol::kAchievementEarned}, {"shortCode", shortCode}, {"name", def->value("name", "")}};
-    auto push = db.Prepare("INSERT INTO pushes (account_id, body) VALUES (?, ?)");
-    push.Bind(1, *account).Bind(2, backend::SafeDump(message)).Run();
-    return Json{{"ok", true}};
+    return Json{{"ok", RecordAchievementEarned(db, *account, *def, Now())}};
   });
   return answer.value("ok", false);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The few widget-making steps the heading bar, the level popups and the profile popup share.
-// Positions are in interface pixels of a 1280 x 720 screen.
+// The few widget-making steps the shell's layouts share: the heading bar, the level and profile
+// popups, the main screen, the news popup and the settings panel. Positions are in interface
+// pixels of a 1280 x 720 screen.
 
+#include <optional>
 #include <string>
 
 #include "platform/engine/math.h"
@@ -15,6 +17,10 @@
 
 namespace shell::layout {
 
+// For a `depth`: one above every widget already under the parent, the toolkit's own choice, so
+// that what is laid out later draws over what came before.
+inline constexpr std::optional<int> kNextDepth{};
+
 inline engine::GameObject& Child(engine::GameObject& parent, const std::string& name, engine::Vector3 at = {}) {
   auto& go = ui::Tools::AddChild(parent, name);
   go.transform().localPosition = at;
@@ -22,10 +28,10 @@ inline engine::GameObject& Child(engine::GameObject& parent, const std::string& 
 }
 
 inline ui::Sprite& AddSprite(engine::GameObject& parent, const std::string& name, const std::string& image, int w,
-                             int h, engine::Vector3 at, int depth) {
+                             int h, engine::Vector3 at = {}, std::optional<int> depth = kNextDepth) {
   auto& s = ui::Tools::AddWidget<ui::Sprite>(parent, name, w, h);
   s.SetSpriteName(image);
-  s.depth = depth;
+  if (depth) s.depth = *depth;
   s.transform().localPosition = at;
   return s;
 }
@@ -41,11 +47,12 @@ inline ui::Sprite& AddBar(engine::GameObject& parent, const std::string& name, c
 }
 
 // `key` names the text of a label no code writes; such a label follows the language.
-inline ui::Label& AddLabel(engine::GameObject& parent, const std::string& name, int size, int w, engine::Vector3 at,
-                           int depth, const std::string& key = {}) {
+inline ui::Label& AddLabel(engine::GameObject& parent, const std::string& name, int size, int w,
+                           engine::Vector3 at = {}, std::optional<int> depth = kNextDepth,
+                           const std::string& key = {}) {
   auto& l = ui::Tools::AddWidget<ui::Label>(parent, name, w, size + 12);
   l.fontSize = size;
-  l.depth = depth;
+  if (depth) l.depth = *depth;
   l.alignment = ui::Label::Alignment::Center;
   l.transform().localPosition = at;
   if (!key.empty()) l.gameObject().AddComponent<ui::Localize>().key = key;
@@ -54,7 +61,7 @@ inline ui::Label& AddLabel(engine::GameObject& parent, const std::string& name, 
 
 // A sprite that catches taps; the caller binds what it does.
 inline ui::Button& AddButton(engine::GameObject& parent, const std::string& name, const std::string& image, int w,
-                             int h, engine::Vector3 at, int depth) {
+                             int h, engine::Vector3 at = {}, std::optional<int> depth = kNextDepth) {
   auto& sprite = AddSprite(parent, name, image, w, h, at, depth);
   sprite.gameObject().AddComponent<ui::BoxCollider>();
   return sprite.gameObject().AddComponent<ui::Button>();

@@ -8,9 +8,13 @@
 #include "platform/ui/ui.h"
 #include "shell/heading/heading_builder.h"
 #include "shell/heading/heading_ui.h"
+#include "shell/heading/layout_parts.h"
 #include "shell/main_screen/main_screen_manager.h"
 #include "shell/news/mill.h"
-#include "shell/settings/config_panel.h"
+#include "shell/ranking/ranking_layout.h"
+#include "shell/rewards/rewards_layout.h"
+#include "shell/settings/config_layout.h"
+#include "shell/settings/config_view_controller.h"
 #include "startup/connection_watcher.h"
 #include "startup/scene_loader.h"
 
@@ -51,37 +55,16 @@ constexpr BuildingPlace kBuildings[] = {
 };
 constexpr int kEventBuilding = 6;
 
-GameObject& Child(GameObject& parent, const std::string& name, Vector3 at = {}) {
-  auto& go = ui::Tools::AddChild(parent, name);
-  go.transform().localPosition = at;
-  return go;
-}
+using layout::AddLabel;
+using layout::AddSprite;
+using layout::Child;
+using layout::kNextDepth;
 
-ui::Sprite& AddSprite(GameObject& parent, const std::string& name, const std::string& image, int w, int h,
-                      Vector3 at = {}) {
-  auto& s = ui::Tools::AddWidget<ui::Sprite>(parent, name, w, h);
-  s.SetSpriteName(image);
-  s.transform().localPosition = at;
-  return s;
-}
-
-ui::Label& AddLabel(GameObject& parent, const std::string& name, int size, int w, Vector3 at = {},
-                    const std::string& key = {}) {
-  auto& l = ui::Tools::AddWidget<ui::Label>(parent, name, w, size + 12);
-  l.fontSize = size;
-  l.alignment = ui::Label::Alignment::Center;
-  l.transform().localPosition = at;
-  // Texts no code writes follow the table by key.
-  if (!key.empty()) l.gameObject().AddComponent<ui::Localize>().key = key;
-  return l;
-}
-
+// A button with its caption from the table by key.
 ui::Button& AddButton(GameObject& parent, const std::string& name, const std::string& image, int w, int h, Vector3 at,
                       const std::string& textKey = {}) {
-  auto& sprite = AddSprite(parent, name, image, w, h, at);
-  sprite.gameObject().AddComponent<ui::BoxCollider>();
-  auto& button = sprite.gameObject().AddComponent<ui::Button>();
-  if (!textKey.empty()) AddLabel(sprite.gameObject(), name + "Label", 26, w - 10, {}, textKey);
+  auto& button = layout::AddButton(parent, name, image, w, h, at);
+  if (!textKey.empty()) AddLabel(button.gameObject(), name + "Label", 26, w - 10, {}, kNextDepth, textKey);
   return button;
 }
 
@@ -217,7 +200,15 @@ void BuildDebugPanel(GameObject& hud, MainScreenViewController& view) {
   view.debugPanel = debug;
 }
 
-void BuildHud(GameObject& dummy, MainScreenViewController& view, engine::Scene& scene) {
+// The player's standing over the hub: the rank badge with the season's days, and the win-reward
+// track with the player's name.
+void BuildStanding(GameObject& hud, engine::Scene& scene) {
+  scene.Expose("Ranking", shell::BuildRankingBadge(hud, {-540, 160, 0}));
+  scene.Expose("RewardsTrack", shell::BuildRewardsTrack(hud, {0, -300, 0}));
+}
+
+// Returns the settings button, for the settings panel to bind.
+ui::Button& BuildHud(GameObject& dummy, MainScreenViewController& view, engine::Scene& scene) {
   // With the hub, one view's height above the title screen, so it slides in with it.
   auto& hud = Child(dummy, "Hud", {0, static_cast<float>(kHeight), 0});
   hud.AddComponent<ui::Panel>().depth = kHudPanel;
@@ -228,15 +219,16 @@ void BuildHud(GameObject& dummy, MainScreenViewController& view, engine::Scene& 
     if (auto* v = handle.Get()) v->OnClickedExit();
   });
   scene.Expose("Heading", heading);
-  // The settings panel is laid out on its first opening (it stays shut while the tutorial runs).
+  // The settings panel binds the button when it starts.
   auto& config = AddButton(hud, "ConfigButton", "btn_config", 80, 80, {590, 200, 0});
-  ui::EventDelegate::Add(config.onClick, ui::EventDelegate([] { shell::ShowConfigPanel(); }));
   scene.Expose("ConfigButton", config.gameObject());
   auto& news = AddButton(hud, "NewsButton", "btn_news", 80, 80, {590, 100, 0}, "News");
   ui::EventDelegate::Add(news.onClick, ui::EventDelegate([] { Modals::ShowNewsPopup(); }));
   scene.Expose("NewsButton", news.gameObject());
   BuildGamesService(hud, view, scene);
   BuildDebugPanel(hud, view);
+  BuildStanding(hud, scene);
+  return config;
 }
 
 // ---- the title and the login --------------------------------------------------------------------
@@ -285,7 +277,7 @@ void BuildLogin(GameObject& root, MainScreenViewController& view, engine::Scene&
   view.loginBox = box.gameObject();
 
   auto& name = AddSprite(login, "ChooseNameBox", "panel_name", 560, 360);
-  AddLabel(name.gameObject(), "ChooseNameLabel", 34, 500, {0, 120, 0}, "ChooseName");
+  AddLabel(name.gameObject(), "ChooseNameLabel", 34, 500, {0, 120, 0}, kNextDepth, "ChooseName");
   auto& field = AddSprite(name.gameObject(), "NameInput", "frame_input", 420, 64, {0, 20, 0});
   field.gameObject().AddComponent<ui::BoxCollider>();
   auto& input = field.gameObject().AddComponent<ui::InputField>();
@@ -322,9 +314,13 @@ void BuildMainScreen() {
   scene.Expose("DummyContainer", dummy);
   AddSprite(dummy, "TitleBackground", "bg_title", kCover, kHeight);
   BuildHub(dummy, view, scene);
-  BuildHud(dummy, view, scene);
+  ui::Button& configButton = BuildHud(dummy, view, scene);
   BuildIntro(root, view, scene);
   BuildLogin(root, view, scene);
+  // Built with the hub, which starts it: the settings button shows its state from the first frame.
+  ConfigViewController& config = BuildConfigPanel(root);
+  config.btnConfig = configButton;
+  view.configController = config;
 
   GameObject::Create("ConnectionWatcher").AddComponent<ConnectionWatcher>();
 }

@@ -12,6 +12,8 @@
 //                               the debug panel
 //     IntroPanel                the title, and the block panel that takes the title's tap
 //     LoginPanel                the login box and the name box
+//     ConfigViewController      the settings panel (settings/config_layout.h), shut until its
+//                               button opens it
 //   MainScreen                  the manager with the model and the view controller
 //   ConnectionWatcher
 //

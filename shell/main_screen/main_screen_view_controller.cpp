@@ -86,7 +86,10 @@ void MainScreenViewController::OnDisable() {
 
 void MainScreenViewController::InitMainScreen() {
   AdsManager::Init();
-  // The settings panel starts on its first opening (shell::ShowConfigPanel).
+  if (auto* config = configController.Get())
+    config->StartConfigurations();
+  else
+    engine::Log::Error("MainScreenViewController: the screen has no settings panel");
   SetupButtonEvents();
   StartCoroutine("WaitScrollViewReset", WaitScrollViewReset());
   CheckStarterPack();

@@ -20,6 +20,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/sprite.h"
 #include "shell/main_screen/main_screen_element.h"
+#include "shell/settings/config_view_controller.h"
 
 namespace backend {
 struct ClientSettings;
@@ -33,8 +34,8 @@ class MainScreenViewController : public MainScreenElement {
   static bool canShowIntro();
   static void SetCanShowIntro(bool show);
 
-  // The settings panel, an element of this screen; it comes with its own layout.
-  engine::Handle<MainScreenElement> configController;
+  // The settings panel, an element of this screen laid out with it; the screen's start starts it.
+  engine::Handle<shell::ConfigViewController> configController;
   // One per entry of the model's SceneNames, in the same order.
   std::vector<engine::Handle<ui::Button>> sceneBtns;
   engine::Handle<ui::ScrollView> scrollView;
@@ -79,8 +80,7 @@ class MainScreenViewController : public MainScreenElement {
   void OnClickedAchievements();
   void OnGamePlatformSigned(bool signedIn);
   void FacebookConnected();
-  // The back action: the exit question (the settings panel closes its own sub-panels first once
-  // it is on the screen).
+  // The back action: the exit question.
   void OnClickedExit();
 
   // The debug panel's handlers.

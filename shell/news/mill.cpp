@@ -2,6 +2,7 @@
 
 #include "platform/engine/world.h"
 #include "platform/ui/ui.h"
+#include "shell/heading/layout_parts.h"
 
 namespace shell {
 
@@ -21,15 +22,9 @@ engine::Routine Mill::Turn() {
 }
 
 engine::GameObject& BuildMill(engine::GameObject& parent, engine::Vector3 position) {
-  auto& mill = ui::Tools::AddChild(parent, "Mill");
-  mill.transform().localPosition = position;
-  auto& tower = ui::Tools::AddWidget<ui::Sprite>(mill, "Tower", 120, 180);
-  tower.SetSpriteName("mill_tower");
-  tower.transform().localPosition = {0, -60, 0};
-  auto& sails = ui::Tools::AddWidget<ui::Sprite>(mill, "Sails", 200, 200);
-  sails.SetSpriteName("mill_sails");
-  sails.depth = tower.depth + 1;
-  sails.transform().localPosition = {0, 30, 0};
+  auto& mill = layout::Child(parent, "Mill", position);
+  auto& tower = layout::AddSprite(mill, "Tower", "mill_tower", 120, 180, {0, -60, 0});
+  auto& sails = layout::AddSprite(mill, "Sails", "mill_sails", 200, 200, {0, 30, 0}, tower.depth + 1);
   sails.gameObject().AddComponent<Mill>().millSpeed = kMillSpeed;
   return mill;
 }

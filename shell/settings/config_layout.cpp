@@ -7,6 +7,7 @@
 #include "platform/engine/world.h"
 #include "platform/ui/ui.h"
 #include "shell/heading/layout_parts.h"
+#include "shell/main_screen/main_screen_manager.h"
 #include "shell/settings/config_view_controller.h"
 
 namespace shell {
@@ -34,10 +35,8 @@ using layout::Child;
 
 ui::Button& AddButton(GameObject& parent, const std::string& name, const std::string& image, int w, int h, Vector3 at,
                       int depth, const std::string& captionKey = {}) {
-  auto& sprite = AddSprite(parent, name, image, w, h, at, depth + kButton);
-  sprite.gameObject().AddComponent<ui::BoxCollider>();
-  auto& button = sprite.gameObject().AddComponent<ui::Button>();
-  if (!captionKey.empty()) AddLabel(sprite.gameObject(), "Label", 24, w - 20, {}, depth + kButtonText, captionKey);
+  auto& button = layout::AddButton(parent, name, image, w, h, at, depth + kButton);
+  if (!captionKey.empty()) AddLabel(button.gameObject(), "Label", 24, w - 20, {}, depth + kButtonText, captionKey);
   return button;
 }
 

@@ -25,8 +25,8 @@ inline constexpr int kConfigPanelDepth = 90;
 std::string CreditsText();
 
 // Builds the panel into `parent` (the screen's interface root) and returns its controller, on
-// an object named "ConfigViewController". The caller runs StartConfigurations once the screen
-// starts.
+// an object named "ConfigViewController". The caller sets `btnConfig` (the button lies on the
+// screen, not in the panel) and runs StartConfigurations once the screen starts.
 ConfigViewController& BuildConfigPanel(engine::GameObject& parent);
 
 }  // namespace shell

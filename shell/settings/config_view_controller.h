@@ -2,7 +2,9 @@
 // The settings panel of the main screen: the sound, music, battery and shadow switches, the
 // language cycle, the slowly scrolling credits, the social-network login, the display-name
 // change, the recovery id and the recovery of an account on a new device. Whatever it changes
-// goes to the local save or to the backend at once.
+// goes to the local save or to the backend at once. It is laid out with the hub and started by
+// the hub's start, so the settings button shows its state (disabled in the first play) before
+// any tap.
 //
 // The recovery id is a secret that moves the account to another device. The panel asks the
 // service for one only after the player agreed that it replaces any id shown before, keeps it in
@@ -16,6 +18,7 @@
 #include "platform/engine/event.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/object.h"
+#include "shell/main_screen/main_screen_element.h"
 
 namespace ui {
 class Button;
@@ -39,7 +42,7 @@ struct HeldRecoveryId {
   std::string recoveryId;
 };
 
-class ConfigViewController : public engine::Component {
+class ConfigViewController : public MainScreenElement {
  public:
   engine::Handle<engine::GameObject> configPopup, creditsPopup, changeNamePopup, recoverAccountPopup;
   engine::Handle<ui::Button> btnConfig, btnCloseOverlay;

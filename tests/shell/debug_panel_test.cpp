@@ -1,5 +1,5 @@
-// The debug panel's credits against the embedded service, with and without its development
-// setting: the dialog tells what the service did.
+// The hub's debug panel of preview builds: its credits against the embedded service, with and
+// without its development setting; the dialog tells what the service did.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 
 #include "foundation/text/localization_manager.h"
 #include "platform/ui/ui.h"
-#include "shell/settings/debug_panel.h"
 #include "tests/shell/hub_fixture.h"
 #include "tests/support/param_names.h"
 
@@ -37,14 +36,15 @@ TEST_P(DebugPanelCredit, TellsWhatTheServicePaid) {
   ASSERT_TRUE(service) << error;
   StartPastTheTutorialOn(service);
   if (HasFatalFailure()) return;
+  backend::Client::Current().settings().previewBuild = true;
+  ReturnToTheHub();
+  if (HasFatalFailure()) return;
   const auto& money = LocalGameData::CurrencyData();
   const int gold = money.Gold(), diamond = money.Diamond(), heroExp = money.HeroExp();
 
-  // Over the title, as the hub's own test options lie over the hub.
-  auto& panel = shell::BuildDebugPanel(ui::Root::list().front()->gameObject());
-  if (!panel.GetComponent<ui::Panel>()) panel.AddComponent<ui::Panel>().depth = 200;
+  Click(engine::GameObject::Find("TestOptionsButton"));
   Step();
-  Click(Under(&panel, c.button));
+  Click(engine::GameObject::Find(c.button));
   ASSERT_TRUE(world().StepUntil([&] { return Dialog() != nullptr; }, 100, 0.05));
   EXPECT_EQ(Dialog()->GetBodyText(), c.told.empty() ? LocalizationManager::GetKeys(LangKeys::SomethingWrong) : c.told);
   EXPECT_EQ(money.Gold(), gold + c.goldAdded);
@@ -53,10 +53,10 @@ TEST_P(DebugPanelCredit, TellsWhatTheServicePaid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DebugPanelCredit,
-                         ::testing::Values(CreditCase{"BtnAddGold", true, "Added 5000 Gold", 5000, 0, 0},
-                                           CreditCase{"BtnAddDiamond", true, "Added 5000 Diamond", 0, 5000, 0},
-                                           CreditCase{"BtnAddHeroExp", true, "Added 5000 HeroExp", 0, 0, 5000},
-                                           CreditCase{"BtnAddGold", false, "", 0, 0, 0}),
+                         ::testing::Values(CreditCase{"AddGoldButton", true, "Added 5000 Gold", 5000, 0, 0},
+                                           CreditCase{"AddDiamondButton", true, "Added 5000 Diamond", 0, 5000, 0},
+                                           CreditCase{"AddHeroExpButton", true, "Added 5000 HeroExp", 0, 0, 5000},
+                                           CreditCase{"AddGoldButton", false, "", 0, 0, 0}),
                          testsupport::PrintedName());
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "foundation/popups/modals.h"
 #include "foundation/popups/popup_modal.h"
 #include "platform/ui/ui.h"
-#include "shell/settings/config_panel.h"
+#include "shell/main_screen/main_screen_manager.h"
 #include "shell/settings/config_view_controller.h"
 #include "tests/startup/road_fixture.h"
 
@@ -60,10 +60,40 @@ inline engine::GameObject* Under(engine::GameObject* root, std::string_view name
   return nullptr;
 }
 
+// The scene's settings panel, built with the hub, or null.
+inline shell::ConfigViewController* FindSettings() {
+  return engine::Object::FindObjectOfType<shell::ConfigViewController>();
+}
+
+// The main screen started again, as a player coming back from another screen finds it: the hub
+// in view at once, without the title, and its settings panel built and started anew.
+inline void ReturnToTheHub(engine::World& world) {
+  MainScreenViewController::SetCanShowIntro(false);
+  engine::Handle<shell::ConfigViewController> before(FindSettings());
+  engine::SceneManager::LoadScene("MainScreen");
+  ASSERT_TRUE(world.StepUntil([&] { return !before && FindSettings(); }, 20));
+  // The hub's start, and the scroll reset at the end of its first frame.
+  world.StepFrames(2);
+}
+
+// Opens the settings with a tap on the hub's settings button; the hub is brought into view first
+// when the title still covers it.
+inline void OpenTheSettings(engine::World& world) {
+  if (auto* title = engine::GameObject::Find("BlockPanel"); title && title->activeInHierarchy()) {
+    ReturnToTheHub(world);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  Click(engine::GameObject::Find("ConfigButton"));
+  world.StepFrames(1);
+  auto* panel = FindSettings();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->ConfigPopup()->activeInHierarchy());
+}
+
 class HubTest : public startup_test::RoadTest {
  protected:
   // A player past the first play on the main screen of a second start, both starts on
-  // `endpoint`: the settings stay shut while the tutorial runs.
+  // `endpoint`: the settings button is disabled while the tutorial runs.
   void StartPastTheTutorialOn(const std::shared_ptr<backend::Endpoint>& endpoint) {
     Start(endpoint);
     ASSERT_TRUE(ReachMainScreen());
@@ -74,18 +104,13 @@ class HubTest : public startup_test::RoadTest {
     Start(endpoint);
     ASSERT_TRUE(ReachMainScreen());
   }
-  shell::ConfigViewController* Panel() { return engine::Object::FindObjectOfType<shell::ConfigViewController>(); }
+  shell::ConfigViewController* Panel() { return FindSettings(); }
   engine::GameObject* InPanel(std::string_view name) {
     auto* panel = Panel();
     return panel ? Under(&panel->gameObject(), name) : nullptr;
   }
-  // Opens the settings as the main screen's button does.
-  void OpenSettings() {
-    shell::ShowConfigPanel();
-    Step();
-    ASSERT_NE(Panel(), nullptr);
-    ASSERT_TRUE(Panel()->ConfigPopup()->activeInHierarchy());
-  }
+  void ReturnToTheHub() { shelltest::ReturnToTheHub(world()); }
+  void OpenSettings() { OpenTheSettings(world()); }
   // Taps the overlay beside the settings popup, near the screen's corner.
   void ClickOverlay() {
     ASSERT_NE(Panel(), nullptr);

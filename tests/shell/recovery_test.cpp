@@ -56,7 +56,8 @@ class AccountRecovery : public HubTest {
   void SetUp() override {
     service_ = OpenService();
     ASSERT_TRUE(service_);
-    // Both players are past the first play: the settings stay shut while the tutorial runs.
+    // Both players are past the first play: the settings button is disabled while the tutorial
+    // runs.
     StartPastTheTutorialOn(service_);
     newDeviceUser_ = backend::Client::Current().userId();
 
@@ -74,11 +75,9 @@ class AccountRecovery : public HubTest {
   std::string OwnerCopiesTheRecoveryId() {
     engine::World::Scope scope(owner_.world());
     engine::LogCapture ownerLog;
-    shell::ShowConfigPanel();
-    owner_.world().StepFrames(1);
-    auto* panel = engine::Object::FindObjectOfType<shell::ConfigViewController>();
-    EXPECT_NE(panel, nullptr);
-    if (!panel) return "";
+    OpenTheSettings(owner_.world());
+    auto* panel = FindSettings();
+    if (HasFatalFailure() || !panel) return "";
     auto* button = Under(&panel->gameObject(), "BtnShowRecoverId");
     Click(button);
     owner_.world().StepFrames(1);

@@ -16,6 +16,8 @@
 #include "platform/ui/ui.h"
 #include "tests/shell/hub_fixture.h"
 #include "tests/support/param_names.h"
+#include "tutorial/tutorial_controller.h"
+#include "tutorial/tutorial_scripts.h"
 
 namespace shelltest {
 namespace {
@@ -33,6 +35,34 @@ class SettingsPanel : public HubTest {
   }
   float CreditsOffset() { return Panel()->svPanel->clipOffset.y; }
 };
+
+// ---- the settings button ---------------------------------------------------------------------
+
+class SettingsButton : public HubTest {};
+
+TEST_F(SettingsButton, IsShownDisabledFromTheHubsStartInTheFirstPlayAndATapOpensNothing) {
+  Start();
+  // Every part but the closing one has a script that does nothing: the tutorial holds.
+  for (int i = 0; i + 1 < TutorialScripts::kParts; ++i)
+    TutorialScripts::Get().parts[static_cast<std::size_t>(i)] = [](TutorialController&) {};
+  ASSERT_TRUE(ReachMainScreen());
+  ASSERT_TRUE(Modals::HasInitTutorial());
+  // Still on the title, before any tap.
+  ui::Button* button = Panel()->btnConfig.Get();
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->isEnabled());
+  EXPECT_EQ(button->GetComponent<ui::Sprite>()->color(), button->disabledColor);
+
+  ReturnToTheHub();
+  button = Panel()->btnConfig.Get();
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->isEnabled());
+  ui::Camera::ClickObject(button->gameObject());
+  Step();
+  EXPECT_FALSE(Panel()->ConfigPopup()->activeInHierarchy());
+  EXPECT_FALSE(Panel()->CloseOverlay()->activeInHierarchy());
+  EXPECT_EQ(Panel()->OpenedPanel(), 0);
+}
 
 // ---- language --------------------------------------------------------------------------------
 
@@ -52,6 +82,8 @@ TEST_P(SettingsLanguage, CyclesThroughTheEnabledLanguages) {
   ASSERT_EQ(LocalGameData::LocalizationData().EnabledLanguages(), 5);
   ASSERT_EQ(ui::Localization::knownLanguages().size(), 5u);
   LocalSaveData::LocalData().SetChosenLanguage(c.saved);
+  // The panel reads the saved language when the hub starts.
+  ReturnToTheHub();
   OpenSettings();
   for (int i = 0; i < c.presses; ++i) {
     Click(InPanel("BtnLanguage"));
@@ -142,10 +174,9 @@ TEST_F(SettingsPanel, BatterySavingGivesThirtyFramesAtOnceAndAtTheNextStart) {
 
   // The next start of the screen applies the saved setting before any tap.
   engine::Application::SetTargetFrameRate(60);
-  engine::SceneManager::LoadScene("MainScreen");
-  ASSERT_TRUE(world().StepUntil([&] { return Panel() == nullptr; }, 10));
-  OpenSettings();
+  ReturnToTheHub();
   EXPECT_EQ(engine::Application::targetFrameRate(), 30);
+  OpenSettings();
   EXPECT_TRUE(ToggleOf("BtnBattery")->value());
 
   Click(InPanel("BtnBattery"));

@@ -30,8 +30,7 @@ TEST_F(CompositionRoot, LeavesEmptyOnlyTheHooksOfThePartsNotBuiltYet) {
       // the tutorial's part scripts
       "TutorialScripts.part1", "TutorialScripts.part2", "TutorialScripts.part3", "TutorialScripts.part4",
       "TutorialScripts.part5", "TutorialScripts.part6", "TutorialScripts.part7", "TutorialScripts.part8",
-      "TutorialScripts.part9", "TutorialScripts.part10",
-      "EventPopupHooks.showCurrenciesFeedback"};  // the currency fly-out
+      "TutorialScripts.part9", "TutorialScripts.part10"};
   EXPECT_EQ(setup_->EmptyHooks(), expected);
   for (const auto& name : expected) EXPECT_TRUE(log.Has(engine::LogLevel::Info, "Hook left empty: " + name)) << name;
   ASSERT_TRUE(ReachMainScreen());

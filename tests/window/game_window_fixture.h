@@ -30,7 +30,18 @@ class GameWindowTest : public ::testing::Test {
   void SetUp() override {
     std::string why;
     if (!xvfb_.Start(&why)) GTEST_SKIP() << "No X server for the window tests: " << why;
+    Launch();
+  }
+  void TearDown() override {
+    Quit();
+    xvfb_.Stop();
+  }
+
+  // Starts the game in a new world and window on the test's data folder: the first launch, or
+  // after Quit the next one, as a player starting the game again.
+  void Launch() {
     world_ = std::make_unique<engine::World>(testsupport::TestSettings(dir_.path(), m_worldName));
+    std::string why;
     win_ = OpenTestWindow(*world_, &why);
     ASSERT_TRUE(win_) << why;
     engine::World::Scope scope(*world_);
@@ -41,11 +52,15 @@ class GameWindowTest : public ::testing::Test {
     game_ = std::make_unique<zunt::CompositionRoot>(options);
     ASSERT_TRUE(game_->Install());
   }
-  void TearDown() override {
-    game_.reset();
+  // Ends the game, its window and its world; the data folder stays for the next launch.
+  void Quit() {
+    if (world_) {
+      engine::World::Scope scope(*world_);
+      game_.reset();
+    }
     win_.reset();
     world_.reset();
-    xvfb_.Stop();
+    lines_.clear();
   }
 
   // A test's own settings for the game, in its world, before the game is installed.

@@ -1,12 +1,10 @@
-// The settings panel in a real window: a click on a settings button, delivered by the window
-// system, opens the panel, and a click on its battery switch changes the frame rate. The button
-// sits on the main screen as the hub's own settings button will, calling the panel's entry.
+// The settings panel in a real window: a click on the hub's settings button, delivered by the
+// window system, opens the panel, and a click on its battery switch changes the frame rate.
 
 #include <gtest/gtest.h>
 
 #include "platform/backend/client.h"
 #include "platform/ui/ui.h"
-#include "shell/settings/config_view_controller.h"
 #include "tests/support/player_document.h"
 #include "tests/window/game_window_fixture.h"
 
@@ -20,30 +18,17 @@ class SettingsWindowTest : public GameWindowTest {
   void Configure(zunt::Options& options) override { options.databasePath = DatabasePath(); }
   std::string DatabasePath() const { return dir_.path() + "/backend.sqlite"; }
 
-  // The settings stay shut in the tutorial: the player is made one past it, and the game is
-  // started again on the same data folder, as a second launch would.
+  // The settings button is disabled in the tutorial: the player is made one past it, and the
+  // game is started again on the same data folder, as a second launch would.
   void RelaunchPastTheTutorial() {
     std::string userId;
     {
       engine::World::Scope scope(*world_);
       userId = backend::Client::Current().userId();
-      game_.reset();
     }
+    Quit();
     testsupport::FinishTutorialInDocument(DatabasePath(), userId);
-    win_.reset();
-    world_.reset();
-    lines_.clear();
-    world_ = std::make_unique<engine::World>(testsupport::TestSettings(dir_.path(), "settings"));
-    std::string why;
-    win_ = OpenTestWindow(*world_, &why);
-    ASSERT_TRUE(win_) << why;
-    engine::World::Scope scope(*world_);
-    zunt::Options options;
-    options.splashSeconds = 0.2f;
-    options.print = [this](const std::string& line) { lines_.push_back(line); };
-    Configure(options);
-    game_ = std::make_unique<zunt::CompositionRoot>(options);
-    ASSERT_TRUE(game_->Install());
+    Launch();
   }
 };
 

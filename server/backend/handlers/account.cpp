@@ -18,8 +18,8 @@ constexpr std::string_view kFirstPlay = "firstPlay";
 // end grants nothing itself; it only closes that window. Sent again it answers the same section.
 EventResult FinishTutorial(EventContext& ctx) {
   if (!ctx.attributes.Keys().empty()) return Refuse("takes no attributes");
-  auto general = ctx.player.Section(section::kGeneral);
-  if (!general || !general->is_object()) return Refuse("the player has no general section yet");
+  auto general = FreshGeneral(ctx, ctx.player);
+  if (!general) return Refuse("the player has no general section yet");
   if (general->value(kFirstPlay, false) == true) {
     (*general)[kFirstPlay] = false;
     ctx.player.SetSection(section::kGeneral, *general);

@@ -1,6 +1,7 @@
 // "SEND_BATTLE_RESULT" and "COLLECT_BATTLE_REWARD": a ranked battle's result, applied to the
 // ranking by the battle balance table, and the win-reward track's next entry against a recorded
-// victory. Each recorded result owes its player the results panel's gold, and the same again for
+// victory. Both count towards the daily missions (daily_missions.h): every recorded battle, the
+// mirrored one included, and every collected entry. Each recorded result owes its player the results panel's gold, and the same again for
 // a rewarded video watched after it; "GIVE_CURRENCY" pays those rows (currency.cpp).
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "platform/backend/event_keys.h"
 #include "server/backend/battle_record.h"
+#include "server/backend/daily_missions.h"
 #include "server/backend/handlers.h"
 
 namespace server {
@@ -89,6 +91,10 @@ EventResult RecordFor(EventContext& ctx, PlayerStore& player, std::int64_t accou
   ApplyResult(battle, *rule, result, *ranking);
   CountCards(*ranking, used);
   player.SetSection(section::kRanking, *ranking);
+  if (auto general = FreshGeneral(ctx, player)) {
+    const Json heroes = player.Section(section::kHeroes).value_or(Json::object());
+    if (missions::CountBattle(*general, heroes)) player.SetSection(section::kGeneral, *general);
+  }
   *resultId = battles::Record(ctx.db, account, opponent, result, reported, ctx.now);
   const std::int64_t gold = battle.CreditAt(rule->credit, PlayerBonus(ctx.content, *balance));
   const std::string reference = "result " + std::to_string(*resultId);
@@ -147,7 +153,7 @@ EventResult SendBattleResult(EventContext& ctx) {
     if (auto r = RecordFor(ctx, other, *opponent, ctx.userId, rule->mirror, false, {}, &mirroredId); !r.ok) return r;
   }
 
-  auto general = ctx.player.Section(section::kGeneral);
+  auto general = FreshGeneral(ctx, ctx.player);
   if (!general) return Refuse("the player has no general section yet");
   ctx.scriptData[section::kGeneral] = std::move(*general);
   ctx.scriptData[section::kRanking] = *ctx.player.Section(section::kRanking);
@@ -156,7 +162,7 @@ EventResult SendBattleResult(EventContext& ctx) {
 
 EventResult CollectBattleReward(EventContext& ctx) {
   if (!ctx.attributes.Empty()) return Refuse("takes no attributes");
-  auto general = ctx.player.Section(section::kGeneral);
+  auto general = FreshGeneral(ctx, ctx.player);
   auto balance = ctx.player.Section(section::kBalance);
   if (!general || !general->is_object() || !balance) return Refuse("the player has no general or balance section yet");
   const Json track = general->value("rewards", Json::array());
@@ -185,6 +191,7 @@ EventResult CollectBattleReward(EventContext& ctx) {
     (*balance)[k] = held + amount;
   }
   (*general)["rewardsWin"] = taken + 1;
+  missions::CountWinReward(*general);
   ctx.player.SetSection(section::kGeneral, *general);
   ctx.player.SetSection(section::kBalance, *balance);
   ctx.scriptData[section::kGeneral] = std::move(*general);

@@ -1,6 +1,10 @@
 // "REQUEST_PLAYER_DATA" and "NEW_PLAYER_CREATE": the player's document, whole or one section.
+// A read of the general section renews what the service's clock made due in it (the daily
+// missions, the win-reward track; daily_missions.h) before it is answered: the device's own
+// countdown only asks.
 
 #include "platform/backend/event_keys.h"
+#include "server/backend/daily_missions.h"
 #include "server/backend/handlers.h"
 
 namespace server {
@@ -37,10 +41,21 @@ void FillTimes(Json& j, std::int64_t now) {
 // The full document as the full load and the new player answer it. "ranking" stands both in
 // "data" and at the top: clients look for it in either place depending on the version of the
 // balance tables they hold when the reply arrives.
+// A read beside the writer cannot keep a renewal: it is served again on the writer.
+bool RenewalWaits(EventContext& ctx) {
+  if (ctx.player.CanWrite()) return false;
+  auto general = ctx.player.Section(section::kGeneral);
+  return general && general->is_object() && missions::RenewalDue(ctx.content, *general, ctx.now);
+}
+
+std::optional<Json> SectionToAnswer(EventContext& ctx, std::string_view name) {
+  return name == section::kGeneral ? FreshGeneral(ctx, ctx.player) : ctx.player.Section(name);
+}
+
 EventResult AnswerDocument(EventContext& ctx) {
   Json data = Json::object();
   for (std::string_view s : kDataSections) {
-    auto found = ctx.player.Section(s);
+    auto found = SectionToAnswer(ctx, s);
     if (!found) return Refuse("the player's document lacks the section " + std::string(s));
     data[s] = std::move(*found);
   }
@@ -56,9 +71,11 @@ EventResult RequestPlayerData(EventContext& ctx) {
   if (!ctx.attributes.IsText(events::attribute::kAdress)) return Refuse("\"adress\" must name a section or \"all\"");
   const std::string adress = *ctx.attributes.GetText(events::attribute::kAdress);
   if (!ctx.player.HasData()) return Refuse("the player has no data yet");
+  if (adress != events::value::kAllSections && !IsSection(adress)) return Refuse("no section is named \"" + adress + "\"");
+  if ((adress == events::value::kAllSections || adress == section::kGeneral) && RenewalWaits(ctx))
+    return OnWriter("the general section is due for renewal");
   if (adress == events::value::kAllSections) return AnswerDocument(ctx);
-  if (!IsSection(adress)) return Refuse("no section is named \"" + adress + "\"");
-  auto found = ctx.player.Section(adress);
+  auto found = SectionToAnswer(ctx, adress);
   if (!found) return Refuse("the player's document lacks the section " + adress);
   ctx.scriptData[events::reply::kData] = std::move(*found);
   return Accept();
