@@ -153,9 +153,9 @@ TEST_P(ComputerBattleRoad, FromTheFightTapToThePanelAndBackToTheArenaRecordedAnd
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, ComputerBattleRoad,
                          ::testing::Values(OutcomeCase{"VictoryOverAFrailOpponent", 1, true, "victory", "Victory"},
-                                           OutcomeCase{"Defeat", 4, false, "defeat", "Defeat"},
+                                           OutcomeCase{"Defeat", 3, false, "defeat", "Defeat"},
                                            // Both sides stand as many at the clock's end.
-                                           OutcomeCase{"DrawAtTheTimeout", 18, false, "draw", "Defeat"}),
+                                           OutcomeCase{"DrawAtTheTimeout", 4, false, "draw", "Defeat"}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
