@@ -197,7 +197,7 @@ TEST_F(DeckScreenRoad, TheDecksChangedOnTheScreenAndTheSelectionReachTheService)
   EXPECT_EQ(ActiveScene(), SceneLoader::sceneDeckScreen);
   EXPECT_EQ(Count("UPDATE_DECK_INDEXES"), 0);
   Leave();
-  EXPECT_EQ(ActiveScene(), SceneLoader::sceneMainScreen);
+  EXPECT_TRUE(ReachScene(SceneLoader::sceneMainScreen));
   EXPECT_EQ(Count("UPDATE_DECK_INDEXES"), 2);
   EXPECT_EQ(Count("UPDATE_SELECTED_DECK"), 1);
   EXPECT_EQ(sent_.back(), "UPDATE_SELECTED_DECK") << "the selection goes after the decks' answers";
@@ -265,7 +265,7 @@ TEST_F(DeckScreenRoad, LeavingWithoutAChangeSendsOnlyTheSelection) {
   if (HasFatalFailure()) return;
   OpenTheEditor();
   Leave();
-  EXPECT_EQ(ActiveScene(), SceneLoader::sceneMainScreen);
+  EXPECT_TRUE(ReachScene(SceneLoader::sceneMainScreen));
   EXPECT_EQ(Count("UPDATE_DECK_INDEXES"), 0);
   EXPECT_EQ(Count("UPDATE_SELECTED_DECK"), 1);
 }
