@@ -33,6 +33,8 @@ constexpr int kCover = 2560;
 constexpr int kDecks = 6;
 constexpr int kSlots = 10;
 constexpr int kSlotWidth = 80, kSlotHeight = 120;
+// The tabs' radio group, apart from any other screen's toggles.
+constexpr int kTabGroup = 5101;
 // Panel depths: each group draws, and takes the pointer, above the ones before it; the heading
 // bar (10) and the popup service's popups lie above them all.
 enum PanelDepth { kDeckPanel = 1, kCollectionPanel = 2, kOptionsPanel = 6 };
@@ -98,7 +100,7 @@ void BuildDeckPanel(GameObject& root, DeckScreenView& view, DeckScreenController
     auto& on = AddSprite(tab.gameObject(), "Selected", "tab_deck_on", 86, 48, {}, 3);
     AddLabel(tab.gameObject(), "Label", 24, 80, {}, 4).SetText(std::to_string(i + 1));
     auto& toggle = tab.gameObject().AddComponent<ui::Toggle>();
-    toggle.group = 1;
+    toggle.group = kTabGroup;
     toggle.activeSprite = on;
     controller.tabs.emplace_back(toggle);
   }

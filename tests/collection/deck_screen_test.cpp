@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "collection/deck/deck_edits.h"
+#include "foundation/local_save/local_save_data.h"
 #include "tests/collection/deck_screen_fixture.h"
 #include "tests/support/param_names.h"
 
@@ -76,6 +77,25 @@ INSTANTIATE_TEST_SUITE_P(Ids, TileName,
                          ::testing::Values(NameCase{7, "DeckCard07"}, NameCase{12, "DeckCard12"},
                                            NameCase{123, "DeckCard123"}),
                          testsupport::PrintedName());
+
+// Cards revealed at the blacksmith since the last visit wear the badge until placed or tapped; the
+// save forgets them once the tiles are built.
+TEST_F(DeckScreenTest, NewCardsWearTheirBadgeUntilPlacedOrTapped) {
+  LocalSaveData::LocalData().SetNewCardsID({2, 3});
+  OwnCards({{1, 4}, {2, 4}, {3, 4}}, Decks(Empty()));
+  OpenScreen();
+  EXPECT_TRUE(LocalSaveData::LocalData().NewCardsID().empty());
+  EXPECT_FALSE(Shown(ShownInCollection(1)->NewText()));
+  ASSERT_TRUE(Shown(ShownInCollection(2)->NewText()));
+  ASSERT_TRUE(Shown(ShownInCollection(3)->NewText()));
+
+  Tap(ShownInCollection(2)->gameObject());
+  EXPECT_FALSE(Shown(ShownInCollection(2)->NewText()));
+  Tap(ShownInCollection(3)->gameObject());
+  Tap(*engine::GameObject::Find("UseCardButton"));
+  EXPECT_EQ(SlotTile(0)->CardID(), 3);
+  EXPECT_FALSE(Shown(SlotTile(0)->NewText()));
+}
 
 // ---- the deck's figures and the backgrounds --------------------------------------------------------
 
