@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "battle/definitions/definition_templates.h"
+#include "collection/deck/deck_screen_layout.h"
 #include "data/catalogue/cached_resources.h"
 #include "data/connection/connection_hooks.h"
 #include "data/constants/zunt_url.h"
@@ -244,6 +245,8 @@ void CompositionRoot::WireStartup() {
   }
   // The hub first: the start-up keeps the builders already in place.
   shell::RegisterMainScreen();
+  // The deck editor, entered from the hub's deck building and from the arena.
+  collection::RegisterDeckScreen();
   startup::RegisterScenes();
 }
 

@@ -1,6 +1,7 @@
 #include "data/models/deck_data.h"
 
 #include <string>
+#include <utility>
 
 #include "data/local_game_data.h"
 #include "data/section_reader.h"
@@ -42,7 +43,8 @@ bool DeckData::FromBackendData(std::string_view key, const backend::Document& da
     if (!ids) return false;
     decks.emplace_back(std::move(name), std::move(*ids));
   }
-  m_decks = std::move(decks);
+  std::vector<Deck> previous = std::exchange(m_decks, std::move(decks));
+  OnDecksReplaced.Raise(previous);
 
   if (s->Has("levels")) {
     auto levelElements = in.Records(*s, "levels");
@@ -57,6 +59,15 @@ bool DeckData::FromBackendData(std::string_view key, const backend::Document& da
     }
     m_cardsLevels = std::move(levels);
   }
+  return true;
+}
+
+bool DeckData::SetDeckCardId(int deck, int position, int cardId) {
+  if (deck < 0 || deck >= static_cast<int>(m_decks.size())) return false;
+  auto& ids = m_decks[static_cast<std::size_t>(deck)].deckCardsId;
+  if (position < 0) return false;
+  if (position >= static_cast<int>(ids.size())) ids.resize(static_cast<std::size_t>(position) + 1, kEmptySlot);
+  ids[static_cast<std::size_t>(position)] = cardId;
   return true;
 }
 

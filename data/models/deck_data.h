@@ -11,6 +11,7 @@
 #include "data/models/card_data.h"
 #include "platform/backend/document.h"
 #include "platform/backend/request.h"
+#include "platform/engine/event.h"
 
 namespace Game::Backend::DataModels {
 
@@ -43,6 +44,14 @@ class DeckData {
   // Replaces the selection, the owned cards and the decks, and the levels when the section
   // holds them.
   bool FromBackendData(std::string_view key, const backend::Document& data);
+
+  // Raised by every parse that replaced the decks, with the decks held until then: a screen that
+  // keeps edits not yet sent in these decks (the deck editor) carries them over the backend's copy.
+  engine::Event<const std::vector<Deck>&> OnDecksReplaced;
+  // Writes one position of a deck, as the deck editor does with each placement. A deck sent
+  // shorter grows to the position with empty positions; false, with nothing changed, for a deck
+  // that does not exist or a negative position.
+  bool SetDeckCardId(int deck, int position, int cardId);
 
   int GetCardLevelById(int cardID) const;
   // The owned cards of a deck's slots, in slot order: an id in two slots yields its card twice,
