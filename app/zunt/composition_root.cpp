@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "battle/definitions/definition_templates.h"
+#include "collection/tavern/tavern_layout.h"
 #include "data/catalogue/cached_resources.h"
 #include "data/connection/connection_hooks.h"
 #include "data/constants/zunt_url.h"
@@ -242,6 +243,9 @@ void CompositionRoot::WireStartup() {
   }
   // The hub first: the start-up keeps the builders already in place.
   shell::RegisterMainScreen();
+  // ---- tavern: the team editor and its hero information panel, in place of the placeholder
+  tavern::RegisterTavern();
+  // ---- end tavern
   startup::RegisterScenes();
 }
 
