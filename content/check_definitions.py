@@ -6,7 +6,10 @@ The folder defaults to the one holding this script. Every file is validated
 against the _schema.json of its folder; then the cross-file rules run: ids and
 names match their files and are unique, every referenced condition, item,
 effect and card exists, every text key is in localization/texts.csv, the ids
-the player's first document and the fixed offers point at exist, and the
+the player's first document and the fixed offers point at exist, its decks
+and team are well formed (six decks of ten positions, the selected one
+complete, a team faction its plates offer), every hero rarity has a diamond
+price and the diamond steps of the level tables cost something, and the
 combinations the battle rules turn into dead or broken content are refused.
 Exits 0 when everything passes, 1 when there are problems (each one printed),
 2 when a schema or the text table is missing or unreadable.
@@ -28,6 +31,17 @@ FOLDERS = ("heroes", "cards", "conditions", "equipment")
 FIXED_HEROES = {18: "Legendary", 27: "Common", 29: "Rare", 30: "Common", 31: "Common", 999: None}
 FIXED_CARDS = {13: "Legendary", 2: "Common", 18: "Common", 28: "Common"}
 CHEST_ID = 999
+
+# The player's collection as the deck editor and the tavern rely on it.
+DECK_COUNT = 6
+DECK_POSITIONS = 10
+MOST_COPIES_IN_A_DECK = 4
+TEAM_SIZE = 6
+FACTIONS = ("YELLOW", "RED", "GREEN", "PURPLE", "BLUE", "NEUTRAL")
+RARITIES = ("Common", "Rare", "UltraRare", "Legendary")
+# Hero and card steps from these stored levels are paid in diamonds.
+DIAMOND_STEPS = (8, 18, 28)
+LEVELS = 30
 
 # A chain may wait this long inside one action before the played card object,
 # which goes 0.4 s after the chain's last start, takes the action with it.
@@ -512,6 +526,92 @@ class Checker:
         for s in doc.get("store", {}).get("slots", []):
             if s.get("cardID") not in card_ids:
                 self.fail("new_player.json", "store offers card %r, which has no definition" % s.get("cardID"))
+        self.check_new_decks(deck)
+        self.check_new_team(heroes)
+
+    def deck_problem(self, all_cards, positions, complete):
+        """Why the positions are no deck of the player's cards (the service's own rule), or None."""
+        if not isinstance(positions, list) or len(positions) != DECK_POSITIONS:
+            return "a deck holds %d positions" % DECK_POSITIONS
+        owned = {}
+        for c in all_cards:
+            owned[c.get("cardID")] = owned.get(c.get("cardID"), 0) + c.get("amount", 0)
+        used = {}
+        for i, cid in enumerate(positions):
+            if cid == -1:
+                if complete:
+                    return "position %d is empty" % i
+                continue
+            used[cid] = used.get(cid, 0) + 1
+            if owned.get(cid, 0) <= 0:
+                return "card %r is not one of the player's cards" % cid
+            if used[cid] > owned[cid] or used[cid] > MOST_COPIES_IN_A_DECK:
+                return "card %r stands more often than its copies or more than %d times" % (cid, MOST_COPIES_IN_A_DECK)
+        return None
+
+    def check_new_decks(self, deck):
+        decks = deck.get("decks", [])
+        if len(decks) != DECK_COUNT:
+            self.fail("new_player.json", "needs %d decks, not %d" % (DECK_COUNT, len(decks)))
+            return
+        selected = deck.get("selectedDeck")
+        if selected not in range(DECK_COUNT):
+            self.fail("new_player.json", "\"selectedDeck\" names no deck")
+        for i, d in enumerate(decks):
+            why = self.deck_problem(deck.get("allCards", []), d.get("cardData"), i == selected)
+            if why:
+                self.fail("new_player.json", "deck %d: %s" % (i, why))
+
+    def check_new_team(self, heroes):
+        """The team names owned heroes once each, and a full team fights for a faction its plates offer."""
+        team, owned = heroes.get("selectedIndexes", []), heroes.get("allHeroes", [])
+        if len(team) != TEAM_SIZE or any(i != -1 and i not in range(len(owned)) for i in team) \
+                or len([i for i in team if i != -1]) != len({i for i in team if i != -1}):
+            self.fail("new_player.json", "the team must be %d places of -1 or owned hero indexes, none twice" % TEAM_SIZE)
+            return
+        if heroes.get("chosenFaction") not in FACTIONS:
+            self.fail("new_player.json", "\"chosenFaction\" %r is not a faction" % heroes.get("chosenFaction"))
+            return
+        factions = []
+        for i in team:
+            stem = "hero_%s" % owned[i].get("heroID") if i != -1 else None
+            if stem not in self.valid["heroes"]:
+                return  # an empty place shows no plates; a broken hero is reported with the heroes
+            factions.append(self.data["heroes"][stem]["stats"]["faction"])
+        groups = {}
+        for f in factions:
+            groups[f] = groups.get(f, 0) + 1
+        largest = max(groups.values())
+        offered = ["NEUTRAL"] if len(groups) == TEAM_SIZE else [f for f in groups if groups[f] == largest]
+        if heroes["chosenFaction"] not in offered:
+            self.fail("new_player.json", "the team fights for %s, not %s" % (" or ".join(offered), heroes["chosenFaction"]))
+
+    def check_prices(self):
+        """Every hero for sale has a diamond price, and the diamond steps of both level tables cost something."""
+        def read(name):
+            try:
+                with open(os.path.join(self.root, "balance", name), encoding="utf-8") as f:
+                    return json.load(f)
+            except (OSError, ValueError) as e:
+                self.fail("balance/" + name, "not readable JSON: %s" % e)
+                return None
+        prices = read("hero_prices.json")
+        if prices is not None:
+            by_rarity = prices.get("diamondPricesByRarity", {}) if isinstance(prices, dict) else {}
+            for rarity in RARITIES:
+                price = by_rarity.get(rarity)
+                if not isinstance(price, int) or isinstance(price, bool) or price <= 0:
+                    self.fail("balance/hero_prices.json", "%s needs a whole diamond price above 0" % rarity)
+        for name in ("hero_levels.json", "card_levels.json"):
+            table = read(name)
+            if table is None:
+                continue
+            if not isinstance(table, list) or len(table) != LEVELS:
+                self.fail("balance/" + name, "needs one row per stored level, %d" % LEVELS)
+                continue
+            for level in DIAMOND_STEPS:
+                if not isinstance(table[level].get("diamond"), int) or table[level]["diamond"] <= 0:
+                    self.fail("balance/" + name, "row %d is paid in diamonds and needs a price above 0" % level)
 
     def run(self):
         if not self.load():
@@ -529,6 +629,7 @@ class Checker:
         card_ids = self.check_cards()
         hero_ids = self.check_heroes()
         self.check_documents(set(hero_ids), set(card_ids))
+        self.check_prices()
         for p in self.problems:
             print(p)
         if self.problems:

@@ -23,7 +23,8 @@ struct ZuntURL {
   // The starter pack's price texts when the store gives no localised price.
   static constexpr std::array<std::string_view, 3> starterPackDefaultPrices = {"$ 2.99", "$ 4.99", "$ 19.00"};
 
-  // Hero prices by rarity; nothing charges them (the definitions carry the prices in use).
+  // Hero diamond prices by rarity, as the tavern shows them; the service charges the same prices
+  // from its balance tables (balance/hero_prices.json).
   static constexpr int priceCommonHero = 100;
   static constexpr int priceRareHero = 250;
   static constexpr int priceUltraRareHero = 500;

@@ -12,6 +12,7 @@
 
 #include "platform/backend/event_keys.h"
 #include "platform/text/csv.h"
+#include "server/backend/collection_rules.h"
 
 namespace server {
 
@@ -65,6 +66,77 @@ void CheckPerRarity(const Json& list, const std::string& name, bool positive, st
       out.push_back(name + " entry " + std::to_string(i) + " is " + std::to_string(list[i].get<std::int64_t>()) +
                     "; a divider must be above 0");
   }
+}
+
+// The steps from stored levels 8, 18 and 28 are paid in diamonds: a row there without a diamond
+// price would give that step away.
+void CheckDiamondSteps(const Json& table, const char* name, std::vector<std::string>& out) {
+  for (std::size_t level : {8, 18, 28})
+    if (table.is_array() && level < table.size() && IsWhole(table[level], "diamond") &&
+        table[level]["diamond"].get<std::int64_t>() <= 0)
+      out.push_back(std::string(name) + " entry " + std::to_string(level) + " is paid in diamonds and needs a price above 0");
+}
+
+void CheckHeroPrices(const Json& table, std::vector<std::string>& out) {
+  const Json& prices = At(table, "diamondPricesByRarity");
+  for (const char* rarity : {"Common", "Rare", "UltraRare", "Legendary"})
+    if (!IsWhole(prices, rarity) || prices[rarity].get<std::int64_t>() <= 0)
+      out.push_back(std::string("hero prices: \"") + rarity + "\" needs a whole diamond price above 0");
+}
+
+// A new player starts with six decks of ten positions, the selected one complete.
+void CheckNewPlayerDecks(const Json& deck, std::vector<std::string>& out) {
+  const Json& decks = At(deck, "decks");
+  if (!decks.is_array() || decks.size() != static_cast<std::size_t>(collection::kDeckCount)) {
+    out.push_back("new player: needs " + std::to_string(collection::kDeckCount) + " decks");
+    return;
+  }
+  const Json& selected = At(deck, "selectedDeck");
+  const std::int64_t chosen = selected.is_number_integer() ? selected.get<std::int64_t>() : -1;
+  if (chosen < 0 || chosen >= collection::kDeckCount) out.push_back("new player: \"selectedDeck\" names no deck");
+  for (std::size_t i = 0; i < decks.size(); ++i) {
+    const Json& ids = At(decks[i], "cardData");
+    std::vector<std::int64_t> positions;
+    bool whole = ids.is_array();
+    for (const Json& id : whole ? ids : Json::array()) {
+      whole = whole && id.is_number_integer();
+      if (whole) positions.push_back(id.get<std::int64_t>());
+    }
+    if (!whole) {
+      out.push_back("new player: deck " + std::to_string(i) + " needs a list of card ids");
+      continue;
+    }
+    if (auto why = collection::DeckProblem(At(deck, "allCards"), positions, static_cast<std::int64_t>(i) == chosen))
+      out.push_back("new player: deck " + std::to_string(i) + ": " + *why);
+  }
+}
+
+// A new player's team names owned heroes, and a full team's faction is one its plates offer.
+void CheckNewPlayerTeam(const Json& heroes, const std::map<int, Json>& heroStats, std::vector<std::string>& out) {
+  const Json& all = At(heroes, "allHeroes");
+  const Json& selected = At(heroes, "selectedIndexes");
+  if (!all.is_array() || !selected.is_array()) {
+    out.push_back("new player: the heroes need \"allHeroes\" and \"selectedIndexes\" lists");
+    return;
+  }
+  std::vector<std::int64_t> team;
+  for (const Json& i : selected) team.push_back(i.is_number_integer() ? i.get<std::int64_t>() : -2);
+  if (auto why = collection::TeamProblem(team, all.size())) {
+    out.push_back("new player: the team: " + *why);
+    return;
+  }
+  std::vector<std::string> factions;
+  for (std::int64_t index : team) {
+    if (index == collection::kEmptyPlace) return;
+    const Json& id = At(all[static_cast<std::size_t>(index)], "heroID");
+    auto stats = id.is_number_integer() ? heroStats.find(id.get<int>()) : heroStats.end();
+    if (stats == heroStats.end() || !At(stats->second, "faction").is_string()) return;  // reported with the heroes
+    factions.push_back(stats->second["faction"].get<std::string>());
+  }
+  const auto offered = collection::OfferedFactions(factions);
+  const Json& chosen = At(heroes, "chosenFaction");
+  if (!chosen.is_string() || std::find(offered.begin(), offered.end(), chosen.get<std::string>()) == offered.end())
+    out.push_back("new player: the team's \"chosenFaction\" is not one its faction plates offer");
 }
 
 std::optional<std::string> ReadText(const std::filesystem::path& path, std::string* error) {
@@ -437,7 +509,8 @@ std::optional<Content> Content::Load(const std::string& folder, std::string* err
   auto achievements = localization ? read("achievements.json") : std::nullopt;
   auto goods = achievements ? read("virtual_goods.json") : std::nullopt;
   auto newPlayer = goods ? read("new_player.json") : std::nullopt;
-  if (!newPlayer) return std::nullopt;
+  auto heroPrices = newPlayer ? read("balance/hero_prices.json") : std::nullopt;
+  if (!heroPrices) return std::nullopt;
   if (!general->is_object() || !rarity->is_object()) {
     *error = "balance/general.json and balance/card_rarity.json must hold records";
     return std::nullopt;
@@ -467,6 +540,10 @@ std::optional<Content> Content::Load(const std::string& folder, std::string* err
   c.playerLevels = std::move(*levels);
   c.battleTable = std::move(*battle);
   c.battle = ReadBattleBalance(c.battleTable, nullptr);
+  c.heroPricesTable = std::move(*heroPrices);
+  if (const Json& prices = At(c.heroPricesTable, "diamondPricesByRarity"); prices.is_object())
+    for (auto& [rarity, price] : prices.items())
+      if (price.is_number_integer() && price.get<std::int64_t>() > 0) c.heroDiamondPrices[rarity] = price.get<std::int64_t>();
   std::vector<std::string> skipped;
   ReadDefinitions(root / "heroes", "hero_", "heroID", "stats", c.heroStats, skipped);
   ReadDefinitions(root / "cards", "card_", "cardID", "model", c.cardModels, skipped);
@@ -496,7 +573,11 @@ std::vector<std::string> Content::Validate() const {
     if (!IsNumber(m, key)) out.push_back(std::string("balance: \"") + key + "\" is missing or not a number");
   if (!IsWhole(m, "gameVersion")) out.push_back("balance: \"gameVersion\" is missing or not a whole number");
   CheckList(At(m, "cardLevels"), "card levels", 30, {"gold", "diamond", "cardAmount"}, out);
-  CheckList(At(m, "heroLevels"), "hero levels", 1, {"gold", "diamond", "heroExp"}, out);
+  // A hero's levels run from 0 to 29 like a card's, each step priced by its row.
+  CheckList(At(m, "heroLevels"), "hero levels", 30, {"gold", "diamond", "heroExp"}, out);
+  CheckDiamondSteps(At(m, "cardLevels"), "card levels", out);
+  CheckDiamondSteps(At(m, "heroLevels"), "hero levels", out);
+  CheckHeroPrices(heroPricesTable, out);
   CheckList(At(m, "forgeBoosters"), "forge boosters", 4, {"interval"}, out);
   if (At(m, "forgeBoosters").is_array())
     for (std::size_t i = 0; i < At(m, "forgeBoosters").size(); ++i) {
@@ -523,6 +604,8 @@ std::vector<std::string> Content::Validate() const {
   for (std::string_view s : backend::events::section::kAll)
     if (!newPlayer.is_object() || !newPlayer.contains(s) || !At(newPlayer, s).is_object())
       out.push_back("new player: the section \"" + std::string(s) + "\" is missing");
+  CheckNewPlayerDecks(At(newPlayer, backend::events::section::kDeck), out);
+  CheckNewPlayerTeam(At(newPlayer, backend::events::section::kHeroes), heroStats, out);
   for (std::string_view code : {backend::events::property_set::kHpMpUi, backend::events::property_set::kEventType})
     if (!propertySets.is_object() || !propertySets.contains(code) || !At(propertySets, code).is_object())
       out.push_back("property set \"" + std::string(code) + "\" is missing");

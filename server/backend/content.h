@@ -83,6 +83,10 @@ struct Content {
   std::map<int, backend::Json> heroStats;
   std::map<int, backend::Json> cardModels;
   EventContent event;
+  // What a hero costs in diamonds by its definition's "rarity" (balance/hero_prices.json): the
+  // price "ADD_HERO" takes, equal to the tavern's own table of prices.
+  std::map<std::string, std::int64_t, std::less<>> heroDiamondPrices;
+  backend::Json heroPricesTable;  // the same, as read, for the checks
 
   // Reads the content folder. Returns nothing and fills `error` when a file is missing or not
   // JSON; `problems` receives every table entry that is missing or out of range.

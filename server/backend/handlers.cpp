@@ -44,6 +44,13 @@ std::optional<CurrencyAmount> ReadCurrencyAmount(const backend::Document& attrib
   return found;
 }
 
+std::optional<std::string> UnexpectedAttribute(const backend::Document& attributes,
+                                               std::initializer_list<std::string_view> names) {
+  for (auto& key : attributes.Keys())
+    if (std::find(names.begin(), names.end(), key) == names.end()) return "unexpected attribute \"" + key + "\"";
+  return std::nullopt;
+}
+
 backend::Json BalanceReply(const backend::Json& balance) {
   backend::Json out = backend::Json::object();
   namespace events = backend::events;

@@ -102,6 +102,8 @@ void RegisterSearchPlayerHandler(HandlerRegistry& registry);
 void RegisterBattleHandlers(HandlerRegistry& registry);
 void RegisterSpecialEventHandlers(HandlerRegistry& registry);
 void RegisterAccountHandlers(HandlerRegistry& registry);
+void RegisterDeckHandlers(HandlerRegistry& registry);  // handlers/collection_decks.cpp
+void RegisterHeroHandlers(HandlerRegistry& registry);  // handlers/collection_heroes.cpp
 
 // Issues the account's recovery id (replacing an earlier one) and answers it in the form shown to
 // the player. Only its hash is kept, so this is the one moment it exists in the clear. An id
@@ -117,6 +119,9 @@ struct CurrencyAmount {
 };
 std::optional<CurrencyAmount> ReadCurrencyAmount(const backend::Document& attributes,
                                                  std::initializer_list<std::string_view> names, std::string* why);
+// The refusal's text for the first attribute not among `names`; nothing when all are.
+std::optional<std::string> UnexpectedAttribute(const backend::Document& attributes,
+                                               std::initializer_list<std::string_view> names);
 // The four balances of a balance section, as a reply carries them.
 backend::Json BalanceReply(const backend::Json& balance);
 // The player's level bonus in percent, from the experience of the balance section.

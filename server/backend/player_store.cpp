@@ -1,8 +1,18 @@
 #include "server/backend/player_store.h"
 
+#include "platform/backend/event_keys.h"
+#include "server/backend/collection_rules.h"
+
 namespace server {
 
 namespace {
+// A section as this version reads it: an older stored shape is brought up here, the one place
+// every handler and read goes through, and kept in the new shape by the section's next write.
+backend::Json Current(std::string_view name, backend::Json section) {
+  if (name == backend::events::section::kDeck) return collection::DeckSectionInShape(std::move(section));
+  return section;
+}
+
 backend::Json ParseSection(std::string_view name, const std::string& body) {
   auto j = backend::ParseJson(body);
   if (!j || !j->is_object()) throw DatabaseError("the stored section " + std::string(name) + " is not a record");
@@ -48,15 +58,15 @@ std::optional<backend::Json> PlayerStore::Section(std::string_view name) {
     if (m_changes)
       if (auto it = m_changes->find(name); it != m_changes->end()) {
         if (!it->second) return std::nullopt;  // deleted by this event
-        return *it->second;
+        return Current(name, *it->second);
       }
-    if (auto it = m_seen->find(name); it != m_seen->end()) return *it->second;
+    if (auto it = m_seen->find(name); it != m_seen->end()) return Current(name, *it->second);
     return std::nullopt;
   }
   auto st = m_db->Prepare("SELECT body FROM sections WHERE account_id = ? AND name = ?");
   st.Bind(1, m_account).Bind(2, name);
   if (!st.Step()) return std::nullopt;
-  return ParseSection(name, st.Text(0));
+  return Current(name, ParseSection(name, st.Text(0)));
 }
 
 void PlayerStore::SetSection(std::string_view name, const backend::Json& section) {

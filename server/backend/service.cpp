@@ -239,6 +239,8 @@ std::shared_ptr<BackendService> BackendService::Open(ServiceOptions options, std
   RegisterBattleHandlers(service->m_handlers);
   RegisterSpecialEventHandlers(service->m_handlers);
   RegisterAccountHandlers(service->m_handlers);
+  RegisterDeckHandlers(service->m_handlers);
+  RegisterHeroHandlers(service->m_handlers);
   return service;
 }
 
