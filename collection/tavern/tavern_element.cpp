@@ -5,10 +5,11 @@
 #include "platform/engine/world.h"
 
 TavernManager* TavernElement::manager() {
-  if (auto* cached = _manager.Get()) return cached;
-  _manager = TavernManager::Find();
-  if (!_manager) engine::Log::Error(GetType().shortName + ": the scene has no TavernManager");
-  return _manager.Get();
+  if (auto* cached = engine::ComponentCast<TavernManager>(_manager.Get())) return cached;
+  TavernManager* found = TavernManager::Find();
+  _manager = found;
+  if (!found) engine::Log::Error(GetType().shortName + ": the scene has no TavernManager");
+  return found;
 }
 
 TavernManager* TavernManager::Find() { return engine::Object::FindObjectOfType<TavernManager>(); }

@@ -14,5 +14,6 @@ class TavernElement : public engine::Component {
   TavernManager* manager();
 
  private:
-  engine::Handle<TavernManager> _manager;
+  // Kept as a plain component handle: the manager's header includes the elements'.
+  engine::Handle<engine::Component> _manager;
 };

@@ -17,6 +17,7 @@
 namespace {
 
 using Row = Game::Backend::DataModels::MetaData::Currency;
+using Game::Backend::DataModels::Currency;
 
 class HeroFigures : public testsupport::WorldTest {
  protected:

@@ -39,17 +39,17 @@ TEST_P(TeamFaction, ShowsThePlatesOfItsGroupSizes) {
 
 INSTANTIATE_TEST_SUITE_P(
     GroupSizes, TeamFaction,
-    ::testing::Values(TeamCase{"6", {R, R, R, R, R, R}, R, {R}},
-                      TeamCase{"5+1", {G, R, R, R, R, R}, R, {R}},
-                      TeamCase{"4+2", {B, B, R, R, R, R}, R, {R}},
-                      TeamCase{"4+1+1", {Y, R, P, P, P, P}, P, {P}},
+    ::testing::Values(TeamCase{"six of one faction", {R, R, R, R, R, R}, R, {R}},
+                      TeamCase{"five and one", {G, R, R, R, R, R}, R, {R}},
+                      TeamCase{"four and two", {B, B, R, R, R, R}, R, {R}},
+                      TeamCase{"four and two singles", {Y, R, P, P, P, P}, P, {P}},
                       // Tied groups keep the order of their first hero over the places.
-                      TeamCase{"3+3", {B, Y, Y, B, Y, B}, B, {B, Y}},
-                      TeamCase{"3+2+1", {G, R, R, Y, Y, Y}, Y, {Y}},
-                      TeamCase{"3+1+1+1", {R, G, B, P, P, P}, P, {P}},
-                      TeamCase{"2+2+2", {P, Y, Y, R, P, R}, P, {P, Y, R}},
-                      TeamCase{"2+2+1+1", {N, G, B, G, N, Y}, N, {N, G}},
-                      TeamCase{"2+1+1+1+1", {Y, R, G, P, B, B}, B, {B}},
+                      TeamCase{"three and three", {B, Y, Y, B, Y, B}, B, {B, Y}},
+                      TeamCase{"three two and one", {G, R, R, Y, Y, Y}, Y, {Y}},
+                      TeamCase{"three and three singles", {R, G, B, P, P, P}, P, {P}},
+                      TeamCase{"two two and two", {P, Y, Y, R, P, R}, P, {P, Y, R}},
+                      TeamCase{"two two and two singles", {N, G, B, G, N, Y}, N, {N, G}},
+                      TeamCase{"two and four singles", {Y, R, G, P, B, B}, B, {B}},
                       TeamCase{"six factions", {Y, R, G, P, B, N}, N, {N}}),
     testsupport::PrintedName());
 
