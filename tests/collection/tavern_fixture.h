@@ -75,7 +75,7 @@ class TavernRoad : public startup_test::RoadTest {
   void EnterTavern() {
     SceneLoader::Load(SceneLoader::sceneTavern);
     ASSERT_TRUE(ReachScene(SceneLoader::sceneTavern));
-    ASSERT_TRUE(world().StepUntil([&] { return !Model().heroesList.empty(); }, 100, 0.05)) << "no grid";
+    ASSERT_TRUE(world().StepUntil([&] { return !View().FactionCards().empty(); }, 100, 0.05)) << "no grid";
     Step(2);
   }
 

@@ -2,6 +2,7 @@
 // embedded backend: placing, swapping and removing team heroes, leaving with the team saved, and
 // the hero information panel's purchase and upgrade against the service's own prices.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,33 @@ TEST_F(TavernRoad, AnUpgradeTakesTheLevelsPriceAndRedrawsThePanelAtTheNextLevel)
   EXPECT_EQ(panel.hp->text(), std::to_string(static_cast<int>(1.1f * static_cast<float>(stats->HP))));
   EXPECT_NE(panel.hp->text(), hp);
   EXPECT_EQ(panel.UpgradePrice(), LocalGameData::MetaData().HeroLevelAt(1)->Gold);
+}
+
+TEST_F(TavernRoad, InTheFirstPlayOnlyOwnedHeroesAreListedOnTheYellowTab) {
+  Start();
+  ASSERT_TRUE(ReachMainScreen());
+  ASSERT_TRUE(LocalGameData::GeneralData().FirstPlay());
+  EnterTavern();
+
+  // The whole team is on the surfaces: the grid holds no hero at all, only the yellow tab's head.
+  EXPECT_TRUE(Model().heroesList.empty());
+  for (auto& card : View().FactionCards())
+    EXPECT_EQ(card->gameObject().activeSelf(), card->Faction() == Faction::YELLOW) << card->name();
+}
+
+TEST_F(TavernRoad, AfterTheFirstPlayHeroesNotOwnedAreListedUnlessTheirDefinitionIsBlocked) {
+  StartWith({});
+  EnterTavern();
+
+  const std::vector<int> notOwned = Model().NotOwnedHeroes();
+  EXPECT_EQ(std::count(notOwned.begin(), notOwned.end(), 999), 0) << "the blocked placeholder is never offered";
+  EXPECT_EQ(std::count(notOwned.begin(), notOwned.end(), 1), 0) << "an owned hero is not offered";
+  EXPECT_NE(std::count(notOwned.begin(), notOwned.end(), 9), 0);
+  // Each hero not owned has a greyed card, named after its id.
+  int listed = 0;
+  for (auto& card : Model().heroesList)
+    if (card && card->name().rfind("b_Hero", 0) == 0) ++listed;
+  EXPECT_EQ(listed, static_cast<int>(notOwned.size()));
 }
 
 }  // namespace
