@@ -6,6 +6,7 @@
 
 #include "battle/definitions/definition_templates.h"
 #include "collection/deck/deck_screen_layout.h"
+#include "collection/tavern/tavern_layout.h"
 #include "data/catalogue/cached_resources.h"
 #include "data/connection/connection_hooks.h"
 #include "data/constants/zunt_url.h"
@@ -247,6 +248,9 @@ void CompositionRoot::WireStartup() {
   shell::RegisterMainScreen();
   // The deck editor, entered from the hub's deck building and from the arena.
   collection::RegisterDeckScreen();
+  // ---- tavern: the team editor and its hero information panel, in place of the placeholder
+  tavern::RegisterTavern();
+  // ---- end tavern
   startup::RegisterScenes();
 }
 
