@@ -48,13 +48,15 @@ TEST(SimHarness, AHitPointMessageLostTowardsOneClientBreaksTheAgreement) {
 struct PhaseCase {
   const char* name;
   Phase phase;
+  std::uint64_t firstSeed;  // where the search starts, so a rare phase does not replay ten matches first
 };
 
 class MasterDisconnect : public ::testing::TestWithParam<PhaseCase> {};
 
 TEST_P(MasterDisconnect, LeavesOneWinnerReportedOnce) {
-  // Not every match reaches the overtime or the duel: the first seed whose match does.
-  for (std::uint64_t seed = 5; seed < 15; ++seed) {
+  // Not every match reaches the overtime or the duel: the first seed from the case's own whose match does.
+  const std::uint64_t first = GetParam().firstSeed;
+  for (std::uint64_t seed = first; seed < first + 10; ++seed) {
     RunPlan plan = Clean(seed);
     plan.fault = Fault::Disconnect;
     plan.faultOnMaster = true;
@@ -66,12 +68,13 @@ TEST_P(MasterDisconnect, LeavesOneWinnerReportedOnce) {
     EXPECT_EQ(result.winnersReported, 1) << result.report;
     return;
   }
-  FAIL() << "no match of seeds 5 to 14 reached the phase";
+  FAIL() << "no match of seeds " << first << " to " << first + 9 << " reached the phase";
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, MasterDisconnect,
-                         ::testing::Values(PhaseCase{"PreMatch", Phase::PreMatch}, PhaseCase{"Normal", Phase::Normal},
-                                           PhaseCase{"Overtime", Phase::Overtime}, PhaseCase{"Duel", Phase::Duel}),
+                         ::testing::Values(PhaseCase{"PreMatch", Phase::PreMatch, 5}, PhaseCase{"Normal", Phase::Normal, 5},
+                                           PhaseCase{"Overtime", Phase::Overtime, 5},
+                                           PhaseCase{"Duel", Phase::Duel, 19}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
