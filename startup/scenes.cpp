@@ -5,6 +5,7 @@
 #include "data/connection/backend_connection.h"
 #include "data/local_game_data.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/screen_root.h"
 #include "platform/ui/ui.h"
 #include "startup/connection_watcher.h"
 #include "startup/loading_screen.h"
@@ -16,13 +17,7 @@ namespace startup {
 namespace {
 
 engine::GameObject& MakeRoot() {
-  auto& root = engine::GameObject::Create("UI Root");
-  auto& r = root.AddComponent<ui::Root>();
-  r.scalingStyle = ui::Root::Scaling::Constrained;
-  r.manualHeight = 720;
-  root.AddComponent<ui::Camera>();
-  root.AddComponent<ui::Panel>();
-  return root;
+  return ui::CreateScreenRoot(720);
 }
 
 ui::Label& MakeLabel(engine::GameObject& parent, std::string name, std::string text, int size, float y) {

@@ -12,6 +12,7 @@
 #include "collection/deck/deck_screen_view.h"
 #include "foundation/services/audio/sound_clips.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/screen_root.h"
 #include "platform/ui/ui.h"
 #include "shell/heading/layout_parts.h"
 #include "startup/connection_watcher.h"
@@ -79,13 +80,7 @@ void BuildDeckCard(GameObject& root) {
 // ---- the screen --------------------------------------------------------------------------------
 
 GameObject& MakeRoot() {
-  auto& root = GameObject::Create("UI Root");
-  auto& r = root.AddComponent<ui::Root>();
-  r.scalingStyle = ui::Root::Scaling::Constrained;
-  r.manualHeight = kHeight;
-  root.AddComponent<ui::Camera>();
-  root.AddComponent<ui::Panel>();
-  return root;
+  return ui::CreateScreenRoot(kHeight);
 }
 
 void BuildDeckPanel(GameObject& root, DeckScreenView& view, DeckScreenController& controller) {

@@ -17,6 +17,7 @@
 #include "collection/tavern/tavern_view.h"
 #include "foundation/services/audio/sound_clips.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/screen_root.h"
 #include "platform/ui/ui.h"
 #include "shell/heading/layout_parts.h"
 #include "startup/connection_watcher.h"
@@ -181,12 +182,7 @@ FactionDescriptionHandler& BuildFactionDescription(GameObject& root) {
 }  // namespace
 
 void BuildTavern() {
-  auto& root = GameObject::Create("UI Root");
-  auto& r = root.AddComponent<ui::Root>();
-  r.scalingStyle = ui::Root::Scaling::Constrained;
-  r.manualHeight = kHeight;
-  root.AddComponent<ui::Camera>();
-  root.AddComponent<ui::Panel>();
+  auto& root = ui::CreateScreenRoot(kHeight);
   engine::SceneManager::GetActiveScene().Expose("Root", root);
 
   // The screen's parts are set before they first run: the view subscribes as it is enabled.

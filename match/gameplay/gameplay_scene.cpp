@@ -33,6 +33,7 @@
 #include "match/table/table_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/realtime/network_view.h"
+#include "platform/ui/screen_root.h"
 #include "platform/ui/ui.h"
 #include "startup/connection_watcher.h"
 #include "startup/scene_loader.h"
@@ -285,12 +286,7 @@ void BuildGameplay() {
   deckObject.AddComponent<realtime::NetworkView>();
   auto& deck = deckObject.AddComponent<DeckManager>();
 
-  auto& root = GameObject::Create("UI Root");
-  auto& r = root.AddComponent<ui::Root>();
-  r.scalingStyle = ui::Root::Scaling::Constrained;
-  r.manualHeight = 720;
-  root.AddComponent<ui::Camera>();
-  root.AddComponent<ui::Panel>();
+  auto& root = ui::CreateScreenRoot(720);
   AddSprite(root, "Background", "bg_battle", 4000, 720, kBackground);
 
   auto& cameraObject = GameObject::Create("Camera");

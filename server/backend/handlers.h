@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -69,6 +70,10 @@ inline EventResult Accept() { return {}; }
 inline EventResult Refuse(std::string why) { return {false, std::move(why)}; }
 inline EventResult NotYet(std::string why) { return {false, std::move(why), true}; }
 inline EventResult OnWriter(std::string why) { return {false, std::move(why), false, true}; }
+
+// The most a balance, a count of copies or an experience may hold, so it always fits a 32-bit
+// number.
+inline constexpr std::int64_t kMaxBalance = std::numeric_limits<std::int32_t>::max();
 
 using EventHandler = std::function<EventResult(EventContext&)>;
 

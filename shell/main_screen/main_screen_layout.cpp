@@ -1,3 +1,4 @@
+#include "platform/ui/screen_root.h"
 #include "shell/main_screen/main_screen_layout.h"
 
 #include <string>
@@ -76,13 +77,7 @@ void OnClick(ui::Button& button, engine::Handle<MainScreenViewController> view, 
 }
 
 GameObject& MakeRoot() {
-  auto& root = GameObject::Create("UI Root");
-  auto& r = root.AddComponent<ui::Root>();
-  r.scalingStyle = ui::Root::Scaling::Constrained;
-  r.manualHeight = kHeight;
-  root.AddComponent<ui::Camera>();
-  root.AddComponent<ui::Panel>();
-  return root;
+  return ui::CreateScreenRoot(kHeight);
 }
 
 // ---- the hub ------------------------------------------------------------------------------------

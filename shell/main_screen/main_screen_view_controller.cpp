@@ -340,7 +340,28 @@ void MainScreenViewController::ChangeScene(const std::string& sceneName) {
   }
 }
 
-void MainScreenViewController::OnClickedExit() { ChangeScene("Exit"); }
+void MainScreenViewController::OnClickedExit() {
+  // The settings' popups close first, the innermost one a press; only with none of them open
+  // does the back action ask whether to quit.
+  if (shell::ConfigViewController* config = configController.Get()) {
+    const auto shown = [](engine::GameObject* popup) { return popup && popup->activeSelf(); };
+    if (config->OpenedPanel() == 2) {
+      config->CloseCredits();
+      return;
+    }
+    for (engine::GameObject* popup : {config->RecoverAccountPopup(), config->ChangeNamePopup()}) {
+      if (shown(popup)) {
+        shell::ConfigViewController::ClosePanel(*popup);
+        return;
+      }
+    }
+    if (shown(config->ConfigPopup())) {
+      config->CloseConfig();
+      return;
+    }
+  }
+  ChangeScene("Exit");
+}
 
 // ---- the games service --------------------------------------------------------------------------
 

@@ -80,7 +80,7 @@ class MainScreenViewController : public MainScreenElement {
   void OnClickedAchievements();
   void OnGamePlatformSigned(bool signedIn);
   void FacebookConnected();
-  // The back action: the exit question.
+  // The back action: closes the settings' open popups one at a time, then asks whether to quit.
   void OnClickedExit();
 
   // The debug panel's handlers.

@@ -217,6 +217,69 @@ TEST_F(SettingsPanel, TheOverlayClosesTheSettings) {
   EXPECT_FALSE(Panel()->CloseOverlay()->activeInHierarchy());
 }
 
+// ---- the back action -------------------------------------------------------------------------
+
+// What one back press on the hub closes: the settings' popups, the innermost first, and only then
+// the exit question.
+struct BackCase {
+  const char* name;
+  const char* opened;  // the panel's button tapped after opening the settings, or none
+  int pressesToTheQuestion;
+};
+
+void PrintTo(const BackCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsBack : public SettingsPanel, public ::testing::WithParamInterface<BackCase> {
+ protected:
+  void PressBack() {
+    auto* view = engine::Object::FindObjectOfType<MainScreenViewController>();
+    ASSERT_NE(view, nullptr);
+    view->OnClickedExit();
+    Step();
+  }
+  bool QuestionShown() {
+    auto* question = Modals::Instance()->_questionPopup.Get();
+    return question && question->activeInHierarchy();
+  }
+};
+
+TEST_P(SettingsBack, ClosesTheOpenPopupsOneAPressBeforeAskingToQuit) {
+  const BackCase& c = GetParam();
+  OpenSettings();
+  if (c.opened) Click(InPanel(c.opened));
+  Step();
+  for (int press = 1; press < c.pressesToTheQuestion; ++press) {
+    PressBack();
+    EXPECT_FALSE(QuestionShown()) << "press " << press;
+  }
+  // The settings popup is the last to go, with its overlay.
+  EXPECT_FALSE(Panel()->CreditsPopup()->activeSelf());
+  EXPECT_FALSE(Panel()->ChangeNamePopup()->activeSelf());
+  EXPECT_FALSE(Panel()->RecoverAccountPopup()->activeSelf());
+  EXPECT_FALSE(Panel()->ConfigPopup()->activeInHierarchy());
+  EXPECT_FALSE(Panel()->CloseOverlay()->activeInHierarchy());
+  PressBack();
+  EXPECT_TRUE(QuestionShown());
+  EXPECT_FALSE(world().quitRequested());
+}
+
+TEST_F(SettingsBack, ClosingTheCreditsLeavesTheSettingsOpen) {
+  OpenSettings();
+  Click(InPanel("BtnCredits"));
+  Step();
+  ASSERT_EQ(Panel()->OpenedPanel(), 2);
+  PressBack();
+  EXPECT_FALSE(Panel()->CreditsPopup()->activeSelf());
+  EXPECT_EQ(Panel()->OpenedPanel(), 1);
+  EXPECT_TRUE(Panel()->ConfigPopup()->activeInHierarchy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, SettingsBack,
+                         ::testing::Values(BackCase{"SettingsAlone", nullptr, 2}, BackCase{"Credits", "BtnCredits", 3},
+                                           BackCase{"ChangeName", "BtnChangeName", 3},
+                                           BackCase{"RecoverAccount", "BtnRecoverAccount", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- display name ----------------------------------------------------------------------------
 
 TEST_F(SettingsPanel, AnEmptyNameWarnsAndAGoodOneIsKept) {

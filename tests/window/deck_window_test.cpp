@@ -6,46 +6,16 @@
 
 #include "collection/deck/deck_card.h"
 #include "data/local_game_data.h"
-#include "platform/backend/client.h"
 #include "platform/ui/ui.h"
-#include "tests/support/player_document.h"
 #include "tests/window/game_window_fixture.h"
 
 namespace windowtest {
 namespace {
 
-class DeckWindowTest : public GameWindowTest {
+class DeckWindowTest : public PastTheTutorialWindowTest {
  protected:
-  DeckWindowTest() : GameWindowTest("deck") {}
+  DeckWindowTest() : PastTheTutorialWindowTest("deck") {}
 
-  void Configure(zunt::Options& options) override { options.databasePath = DatabasePath(); }
-  std::string DatabasePath() const { return dir_.path() + "/backend.sqlite"; }
-
-  // The hub's buildings wait for the tutorial's end: the player is made one past it, and the game
-  // is started again on the same data folder, as a second launch would.
-  void RelaunchPastTheTutorial() {
-    std::string userId;
-    {
-      engine::World::Scope scope(*world_);
-      userId = backend::Client::Current().userId();
-      game_.reset();
-    }
-    testsupport::FinishTutorialInDocument(DatabasePath(), userId);
-    win_.reset();
-    world_.reset();
-    lines_.clear();
-    world_ = std::make_unique<engine::World>(testsupport::TestSettings(dir_.path(), "deck"));
-    std::string why;
-    win_ = OpenTestWindow(*world_, &why);
-    ASSERT_TRUE(win_) << why;
-    engine::World::Scope scope(*world_);
-    zunt::Options options;
-    options.splashSeconds = 0.2f;
-    options.print = [this](const std::string& line) { lines_.push_back(line); };
-    Configure(options);
-    game_ = std::make_unique<zunt::CompositionRoot>(options);
-    ASSERT_TRUE(game_->Install());
-  }
   // Clicks the shown tile of the card in the collection (its other copies are hidden).
   void ClickOnCollectionTile(int cardId) {
     engine::Vector2 screen;

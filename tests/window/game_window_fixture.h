@@ -15,9 +15,11 @@
 #include "app/zunt/composition_root.h"
 #include "foundation/popups/modals.h"
 #include "foundation/popups/popup_modal.h"
+#include "platform/backend/client.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 #include "platform/window/window.h"
+#include "tests/support/player_document.h"
 #include "tests/support/world_fixture.h"
 #include "tests/window/xvfb.h"
 
@@ -195,6 +197,28 @@ class GameWindowTest : public ::testing::Test {
 
  private:
   std::string m_worldName;
+};
+
+// The game on its own database in the test's data folder, so a test can make its player one past
+// the tutorial (the hub's buildings and settings wait for its end) and start the game again on the
+// same folder, as a second launch would.
+class PastTheTutorialWindowTest : public GameWindowTest {
+ protected:
+  using GameWindowTest::GameWindowTest;
+
+  void Configure(zunt::Options& options) override { options.databasePath = DatabasePath(); }
+  std::string DatabasePath() const { return dir_.path() + "/backend.sqlite"; }
+
+  void RelaunchPastTheTutorial() {
+    std::string userId;
+    {
+      engine::World::Scope scope(*world_);
+      userId = backend::Client::Current().userId();
+    }
+    Quit();
+    testsupport::FinishTutorialInDocument(DatabasePath(), userId);
+    Launch();
+  }
 };
 
 }  // namespace windowtest

@@ -3,33 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/backend/client.h"
 #include "platform/ui/ui.h"
-#include "tests/support/player_document.h"
 #include "tests/window/game_window_fixture.h"
 
 namespace windowtest {
 namespace {
 
-class SettingsWindowTest : public GameWindowTest {
+class SettingsWindowTest : public PastTheTutorialWindowTest {
  protected:
-  SettingsWindowTest() : GameWindowTest("settings") {}
-
-  void Configure(zunt::Options& options) override { options.databasePath = DatabasePath(); }
-  std::string DatabasePath() const { return dir_.path() + "/backend.sqlite"; }
-
-  // The settings button is disabled in the tutorial: the player is made one past it, and the
-  // game is started again on the same data folder, as a second launch would.
-  void RelaunchPastTheTutorial() {
-    std::string userId;
-    {
-      engine::World::Scope scope(*world_);
-      userId = backend::Client::Current().userId();
-    }
-    Quit();
-    testsupport::FinishTutorialInDocument(DatabasePath(), userId);
-    Launch();
-  }
+  SettingsWindowTest() : PastTheTutorialWindowTest("settings") {}
 };
 
 TEST_F(SettingsWindowTest, AClickOnTheSettingsButtonOpensThePanelWhoseBatterySwitchWorks) {

@@ -24,7 +24,6 @@ namespace section = backend::events::section;
 // More cards than a match could play is not a match's list.
 constexpr std::size_t kMaxUsedCards = 200;
 constexpr const char* kCardUses = "cardUses";  // the ranking section's own count of the cards played
-constexpr std::int64_t kMaxBalance = std::numeric_limits<std::int32_t>::max();
 
 std::int64_t IntOf(const Json& section, std::string_view key) {
   auto it = section.find(key);

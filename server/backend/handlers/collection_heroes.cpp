@@ -20,7 +20,6 @@ namespace events = backend::events;
 namespace attribute = backend::events::attribute;
 namespace section = backend::events::section;
 
-constexpr std::int64_t kMaxBalance = std::numeric_limits<std::int32_t>::max();
 // The chest's id: it stands in the caravan's offers but is never a hero of a collection.
 constexpr int kChestHeroId = 999;
 // A hero's last stored level (shown as 30): there is no step above it.

@@ -23,7 +23,6 @@ using backend::Json;
 namespace events = backend::events;
 namespace attribute = backend::events::attribute;
 
-constexpr std::int64_t kMaxBalance = std::numeric_limits<std::int32_t>::max();
 // What each of the debug panel's buttons credits (gold, diamonds or hero experience).
 constexpr std::int64_t kDebugPanelCredit = 5000;
 

@@ -22,7 +22,6 @@ namespace events = backend::events;
 namespace attribute = backend::events::attribute;
 namespace section = backend::events::section;
 
-constexpr std::int64_t kMaxBalance = std::numeric_limits<std::int32_t>::max();
 // The fixed mission the tutorial shows in place of the first daily one, before the level bonus.
 constexpr std::int64_t kTutorialGold = 25, kTutorialDiamond = 5, kTutorialHeroExp = 40;
 constexpr std::string_view kTutorialMissionGrant = "tutorialMission";

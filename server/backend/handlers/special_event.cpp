@@ -24,7 +24,6 @@ namespace attribute = backend::events::attribute;
 namespace section = backend::events::section;
 
 constexpr std::int64_t kPlaysPerPeriod = 6;
-constexpr std::int64_t kMaxBalance = std::numeric_limits<std::int32_t>::max();
 // The client reads the score as a 32-bit number; a sum that would pass it is refused.
 constexpr std::int64_t kMaxScore = std::numeric_limits<std::int32_t>::max();
 // The ledger's row for a result's one video doubling: a count of one, paid with a notice.
