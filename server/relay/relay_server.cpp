@@ -420,9 +420,11 @@ void RelayServer::Round(int timeoutMs, bool refreshStats) {
     for (auto id : std::exchange(m_doomed, {})) Kill(id, static_cast<std::uint32_t>(ENetDropReason::Overloaded));
     m_core->Pump();
   }
-  enet_host_flush(m_host);
+  // The counts are published before the round's answers leave: a client that has heard its
+  // answer is counted by whoever reads them next, on any thread.
   m_rooms = m_core->roomCount();
   m_clients = m_peers.size();
+  enet_host_flush(m_host);
   m_dropped = m_core->droppedFrames();
   if (refreshStats || now - m_lastStats >= kStatsEvery) {
     m_lastStats = now;
