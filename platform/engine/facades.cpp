@@ -233,6 +233,7 @@ bool Application::isMobilePlatform() {
   auto p = platform();
   return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
 }
+bool Application::isEditor() { return platform() == RuntimePlatform::Editor; }
 NetworkReachability Application::internetReachability() { return In().reachability; }
 void Application::SetInternetReachability(NetworkReachability reachability) { In().reachability = reachability; }
 std::string Application::version() { return World::Current().settings().version; }

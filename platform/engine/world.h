@@ -305,6 +305,8 @@ class Application {
   static std::string persistentDataPath();
   static RuntimePlatform platform();
   static bool isMobilePlatform();
+  // Whether the game runs inside the engine's editor: never in the builds made here.
+  static bool isEditor();
   static NetworkReachability internetReachability();
   // The device's network changed (a test or a simulation pulls the cable).
   static void SetInternetReachability(NetworkReachability reachability);

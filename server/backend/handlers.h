@@ -27,6 +27,7 @@
 #include "server/backend/content.h"
 #include "server/backend/ledger.h"
 #include "server/backend/player_store.h"
+#include "server/backend/random_source.h"
 
 namespace server {
 
@@ -54,6 +55,9 @@ struct EventContext {
   // Another account's sections, for a handler that records something for both players of a
   // battle. Empty for a read.
   std::function<PlayerStore(std::int64_t account)> playerOf;
+  // The service's random source (offers, chests, booster cards). Null on a read served beside the
+  // writer: a handler that must draw there answers `OnWriter`.
+  RandomSource* random = nullptr;
 };
 
 struct EventResult {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <random>
 
 #include "platform/backend/crypto.h"
 #include "platform/backend/event_keys.h"
@@ -247,6 +248,7 @@ std::shared_ptr<BackendService> BackendService::Open(ServiceOptions options, std
 
 BackendService::BackendService(ServiceOptions options, Content content)
     : m_options(std::move(options)),
+      m_random(m_options.randomSeed ? *m_options.randomSeed : std::random_device{}()),
       m_content(std::move(content)),
       m_cache(m_options.cachedPlayers),
       m_loginsByAddress(m_options.limits.loginsPerAddress),
@@ -582,6 +584,7 @@ Json BackendService::HandleEvent(const Json& request, const Caller& caller, bool
     Ledger ledger(db);
     EventContext ctx{db, m_content, ledger, player, accountId, session->userId, attrs, requestId, Now()};
     ctx.developmentCredits = m_options.developmentCredits;
+    ctx.random = &m_random;
     ctx.playerOf = [&w](std::int64_t other) { return w.Player(other); };
     const EventResult result = (*handler)(ctx);
     Json answer;

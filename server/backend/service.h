@@ -90,6 +90,8 @@ struct ServiceOptions {
   std::size_t cachedPlayers = 4096;   // accounts whose sections the cache holds (tens of KB each)
   std::size_t maxGroup = 512;         // requests in one commit
   std::function<std::int64_t()> clock;            // seconds since the epoch; empty: the system clock
+  // The seed of the service's random source (random_source.h); empty: the system's random device.
+  std::optional<std::uint64_t> randomSeed;
   std::function<void(engine::LogLevel, std::string_view)> log;  // empty: the engine's log
   // Called after each group is on disk and before its callers are answered (tests).
   std::function<void()> groupCommitted;
@@ -181,6 +183,7 @@ class BackendService final : public backend::Endpoint {
   std::string RelayTicket(std::string_view userId) const;
 
   ServiceOptions m_options;
+  RandomSource m_random;  // the writer's draws
   Content m_content;
   std::unique_ptr<Database> m_db;  // the writer's
   SectionCache m_cache;
