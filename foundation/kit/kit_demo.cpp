@@ -39,6 +39,7 @@ class KitDemoOverlay : public engine::GUIBehaviour {
  public:
   void OnGUI() override {
     GUISizer::BeginGUI();
+    engine::GUI::SetFontSize(44);
     engine::GUI::Box({0, 0, GUISizer::REFERENCE_WIDTH, 90}, "KitDemo: Escape goes back one panel");
     GUISizer::EndGUI();
   }

@@ -14,6 +14,7 @@ namespace {
 struct GUIState {
   Matrix4x4 matrix = Matrix4x4::Identity();
   Color color = Color::White();
+  int fontSize = 16;
   bool inPass = false;
   std::vector<GUI::Command> commands;
 };
@@ -41,6 +42,7 @@ void Record(GUI::Command::Kind kind, Rect position, std::string text) {
   command.rect = {x0, y0, x1 - x0, y1 - y0};
   command.text = std::move(text);
   command.color = state.color;
+  command.fontSize = state.fontSize;
   command.textScale = state.matrix.lossyScale2D().y;
   state.commands.push_back(std::move(command));
 }
@@ -51,6 +53,8 @@ const Matrix4x4& GUI::matrix() { return State().matrix; }
 void GUI::SetMatrix(const Matrix4x4& matrix) { State().matrix = matrix; }
 Color GUI::color() { return State().color; }
 void GUI::SetColor(Color color) { State().color = color; }
+int GUI::fontSize() { return State().fontSize; }
+void GUI::SetFontSize(int size) { State().fontSize = size > 0 ? size : 1; }
 bool GUI::inPass() { return State().inPass; }
 
 void GUI::Box(Rect position, std::string text) { Record(Command::Kind::Box, position, std::move(text)); }
@@ -66,6 +70,7 @@ std::vector<GUI::Command> GUI::RunPass() {
     // the next one draws.
     state.matrix = Matrix4x4::Identity();
     state.color = Color::White();
+    state.fontSize = 16;
     // A hook that throws is the engine's to report; the rest of the pass still draws.
     try {
       behaviour->OnGUI();

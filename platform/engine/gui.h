@@ -37,7 +37,8 @@ class GUI {
     Rect rect;
     std::string text;
     Color color = Color::White();
-    // The matrix's vertical scale, which sizes the text.
+    // The text's size before the matrix, and the matrix's vertical scale, which sizes it.
+    int fontSize = 16;
     float textScale = 1;
   };
 
@@ -47,6 +48,10 @@ class GUI {
   // The tint of what is drawn next; white at the start of every pass.
   static Color color();
   static void SetColor(Color color);
+  // The size of the text drawn next, in interface pixels before the matrix; 16 at the start of
+  // each behaviour's OnGUI.
+  static int fontSize();
+  static void SetFontSize(int size);
 
   // A filled box with an optional centred caption, and a caption alone.
   static void Box(Rect position, std::string text = {});

@@ -156,7 +156,6 @@ void Renderer::DrawWorld() {
 void AppendImmediateItems(const std::vector<engine::GUI::Command>& commands, float screenHeight,
                           std::vector<ui::DrawItem>& items) {
   // The pass draws above every widget: its items go last, in the order they were drawn.
-  constexpr int kFontSize = 16;
   for (const engine::GUI::Command& command : commands) {
     ui::DrawItem item;
     item.objectName = "GUI";
@@ -174,7 +173,8 @@ void AppendImmediateItems(const std::vector<engine::GUI::Command>& commands, flo
     item.kind = ui::DrawItem::Kind::Text;
     item.color = command.color;
     item.runs = {ui::TextRun{command.text, command.color}};
-    item.fontSize = std::max(1, static_cast<int>(std::lround(kFontSize * command.textScale)));
+    const float size = static_cast<float>(command.fontSize) * command.textScale;
+    item.fontSize = std::max(1, static_cast<int>(std::lround(size)));
     item.alignment = command.kind == engine::GUI::Command::Kind::Box ? ui::Label::Alignment::Center
                                                                       : ui::Label::Alignment::Left;
     items.push_back(std::move(item));
