@@ -78,8 +78,9 @@ engine::GameObject& AddPanel(engine::GameObject& root, std::string name, std::st
   return panel;
 }
 
-void AddChangeButton(engine::GameObject& from, engine::GameObject& to, std::string name, float x, float y) {
-  auto& button = AddClickable(from, std::move(name), "Open " + to.name(), x, y);
+void AddChangeButton(engine::GameObject& from, engine::GameObject& to, std::string name, std::string caption, float x,
+                     float y) {
+  auto& button = AddClickable(from, std::move(name), std::move(caption), x, y);
   // No panel to close: the button closes the panel it sits on.
   button.AddComponent<ChangePanelButton>().panelToOpen = &to;
 }
@@ -122,9 +123,9 @@ void BuildKitDemo(engine::Scene& scene) {
   auto& a = AddPanel(root, "PanelA", "Panel A", true);
   auto& b = AddPanel(root, "PanelB", "Panel B", false);
   auto& c = AddPanel(root, "PanelC", "Panel C", false);
-  AddChangeButton(a, b, "OpenB", 0, -200);
+  AddChangeButton(a, b, "OpenB", "Open panel B", 0, -200);
   AddTabs(a);
-  AddChangeButton(b, c, "OpenC", 130, -200);
+  AddChangeButton(b, c, "OpenC", "Open panel C", 130, -200);
   AddReturnPanelButton(b, "BackFromB", -130, -200);
   AddReturnPanelButton(c, "BackFromC", 0, -200);
 
