@@ -69,7 +69,8 @@ TEST_F(GUISizerNestingTest, NestedBeginsEndInTurnAndAnEndTooManyChangesNothing) 
   engine::GUI::SetMatrix(base);
   GUISizer::BeginGUI();
   const engine::Matrix4x4 outer = engine::GUI::matrix();
-  EXPECT_EQ(outer, base * engine::Matrix4x4::TRS({0, 135, 0}, {}, {0.75f, 0.75f, 0.75f})) << "begin multiplies onto the matrix in place";
+  EXPECT_EQ(outer, base * engine::Matrix4x4::TRS({0, 135, 0}, {}, {0.75f, 0.75f, 0.75f}))
+      << "begin multiplies onto the matrix in place";
   GUISizer::BeginGUI_WithoutOffset();
   GUISizer::EndGUI();
   EXPECT_EQ(engine::GUI::matrix(), outer);

@@ -31,7 +31,8 @@ class PanelManagerTest : public kittest::KitTest {
     auto& manager = go.AddComponent<PanelManager>();
     manager.autoRegisterPanels = autoRegister;
     if (!autoRegister)
-      for (engine::GameObject* panel : {&a_, &b_, &c_}) manager.panelsToRegister.emplace_back(panel->GetComponent<ui::Panel>());
+      for (engine::GameObject* panel : {&a_, &b_, &c_})
+        manager.panelsToRegister.emplace_back(panel->GetComponent<ui::Panel>());
     manager.autoStartPanel = !startPanel.empty();
     manager.startPanel = std::move(startPanel);
     go.SetActive(true);
@@ -177,12 +178,12 @@ TEST_P(ReturnKeyTest, HandlesTheKeyItsWay) {
 
 INSTANTIATE_TEST_SUITE_P(
     ReturnButton, ReturnKeyTest,
-    ::testing::Values(ReturnCase{"QuitQuits", ReturnType::Quit, "Game", false, true, "Game", 0},
-                      ReturnCase{"ChangeSceneGoesToTheReturnScene", ReturnType::ChangeScene, "Game", false, false, "Menu", 0},
-                      ReturnCase{"ChangeSceneInTheReturnSceneQuits", ReturnType::ChangeScene, "Menu", false, true, "Menu", 0},
-                      ReturnCase{"PanelManagerGoesBackOnePanel", ReturnType::PanelManager, "Game", true, false, "Game", 0},
-                      ReturnCase{"PanelManagerWithNothingToGoBackToQuits", ReturnType::PanelManager, "Game", false, true, "Game", 0},
-                      ReturnCase{"EventTellsItsListeners", ReturnType::Event, "Game", false, false, "Game", 1}),
+    ::testing::Values(ReturnCase{"QuitQuits",                        ReturnType::Quit,         "Game", false, true,  "Game", 0},
+                      ReturnCase{"ChangeSceneGoesToTheReturnScene",  ReturnType::ChangeScene,  "Game", false, false, "Menu", 0},
+                      ReturnCase{"ChangeSceneInTheReturnSceneQuits", ReturnType::ChangeScene,  "Menu", false, true,  "Menu", 0},
+                      ReturnCase{"PanelManagerGoesBackOnePanel",     ReturnType::PanelManager, "Game", true,  false, "Game", 0},
+                      ReturnCase{"PanelManagerWithNothingLeftQuits", ReturnType::PanelManager, "Game", false, true,  "Game", 0},
+                      ReturnCase{"EventTellsItsListeners",           ReturnType::Event,        "Game", false, false, "Game", 1}),
     [](const ::testing::TestParamInfo<ReturnCase>& info) { return info.param.name; });
 
 }  // namespace
