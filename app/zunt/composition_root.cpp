@@ -14,6 +14,7 @@
 #include "data/local_game_data.h"
 #include "data/localization/language_setup.h"
 #include "foundation/foundation_hooks.h"
+#include "foundation/kit/kit_demo.h"
 #include "foundation/popups/modals.h"
 #include "foundation/popups/popup_templates.h"
 #include "foundation/services/audio/sound_clips.h"
@@ -103,6 +104,15 @@ bool CompositionRoot::Install(std::string* error) {
   SceneLoader::Instance();
   if (m_options.battleDemo) InstallBattleDemo();
   if (m_options.autoplaySeed) match::InstallAutoPlayer(*m_options.autoplaySeed, m_options.autoplayBattles);
+  if (!m_options.startScene.empty()) {
+    if (!engine::SceneManager::IsRegistered(m_options.startScene)) {
+      *error = "no scene is named " + m_options.startScene;
+      engine::Log::Error(*error);
+      return false;
+    }
+    engine::SceneManager::LoadScene(m_options.startScene);
+    return true;
+  }
   engine::SceneManager::LoadScene(0);
   return true;
 }
@@ -251,6 +261,9 @@ void CompositionRoot::WireStartup() {
   // ---- tavern: the team editor and its hero information panel, in place of the placeholder
   tavern::RegisterTavern();
   // ---- end tavern
+  // ---- kit: the maker's kit demonstration, outside the build list (zunt --scene KitDemo)
+  com::qor::standards::RegisterKitDemo();
+  // ---- end kit
   startup::RegisterScenes();
 }
 

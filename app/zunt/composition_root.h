@@ -56,6 +56,9 @@ struct Options {
   int autoplayBattles = 0;
   // Seconds the arena waits for another player before the computer comes; 0: its own wait.
   int arenaWaitSeconds = 0;
+  // A scene loaded in place of the splash, for the scenes no screen leads to ("KitDemo"); empty:
+  // the start-up road. Install fails for a name no scene carries.
+  std::string startScene;
   // Seconds the splash shows before it releases the Loading scene.
   float splashSeconds = 1.f;
   // Each scene change and, on the main screen, the player's id and balances, one line each.

@@ -38,6 +38,7 @@ struct Options {
   long autoplaySeed = -1;  // -1: no scripted player
   long autoplayBattles = 0;  // 0: it plays on until stopped
   long arenaWait = 0;        // 0: the arena's own wait for an opponent
+  std::string scene;         // empty: the start-up road
 };
 
 void PrintHelp() {
@@ -55,6 +56,8 @@ void PrintHelp() {
       "  --autoplay-battles N  the scripted player quits the game after N battles' results\n"
       "  --arena-wait S       the arena waits S seconds for an opponent before the computer comes\n"
       "                      (for trying two games against each other by hand)\n"
+      "  --scene NAME        open the named scene instead of walking the start-up road (KitDemo:\n"
+      "                      the maker's kit)\n"
       "  --fast              step frames as fast as the machine allows (game and real time advance\n"
       "                      by the frame step), so a whole match takes seconds\n"
       "  --help              show this text\n"
@@ -139,6 +142,14 @@ bool ParseArguments(int argc, char** argv, Options& out, bool& help) {
       if (!zunt::ParseAddress(v, isBackend ? out.backendHost : out.relayHost,
                                  isBackend ? out.backendPort : out.relayPort)) {
         std::fprintf(stderr, "zunt: %s takes HOST:PORT, not '%s'\n", isBackend ? "--backend" : "--relay", v);
+        return false;
+      }
+    } else if (arg == "--scene") {
+      const char* v = value("--scene");
+      if (!v) return false;
+      out.scene = v;
+      if (out.scene.empty()) {
+        std::fputs("zunt: --scene needs a scene name\n", stderr);
         return false;
       }
     } else if (arg == "--data-dir") {
@@ -245,6 +256,7 @@ int main(int argc, char** argv) {
   if (options.autoplaySeed >= 0) road.autoplaySeed = static_cast<std::uint32_t>(options.autoplaySeed);
   road.autoplayBattles = static_cast<int>(options.autoplayBattles);
   road.arenaWaitSeconds = static_cast<int>(options.arenaWait);
+  road.startScene = options.scene;
   road.print = [](const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "platform/engine/display.h"
+#include "platform/engine/gui.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/ui/label.h"
@@ -147,7 +148,37 @@ void Renderer::DrawWorld() {
   engine::Color background = kDefaultBackground;
   if (auto* camera = engine::Object::FindObjectOfType<engine::Camera>()) background = camera->backgroundColor;
   const engine::Vector2 screen{static_cast<float>(ui::Screen::width()), static_cast<float>(ui::Screen::height())};
-  Draw(ui::BuildDrawList(), background, screen);
+  std::vector<ui::DrawItem> items = ui::BuildDrawList();
+  AppendImmediateItems(engine::GUI::RunPass(), screen.y, items);
+  Draw(items, background, screen);
+}
+
+void AppendImmediateItems(const std::vector<engine::GUI::Command>& commands, float screenHeight,
+                          std::vector<ui::DrawItem>& items) {
+  // The pass draws above every widget: its items go last, in the order they were drawn.
+  for (const engine::GUI::Command& command : commands) {
+    ui::DrawItem item;
+    item.objectName = "GUI";
+    // The pass's y grows downward from the top; the draw list's upward from the bottom.
+    item.rect = {command.rect.x, screenHeight - command.rect.y - command.rect.height, command.rect.width,
+                 command.rect.height};
+    item.drawRect = item.rect;
+    if (command.kind == engine::GUI::Command::Kind::Box) {
+      ui::DrawItem box = item;
+      box.kind = ui::DrawItem::Kind::Sprite;
+      box.color = {0.f, 0.f, 0.f, 0.6f * command.color.a};
+      items.push_back(box);
+    }
+    if (command.text.empty()) continue;
+    item.kind = ui::DrawItem::Kind::Text;
+    item.color = command.color;
+    item.runs = {ui::TextRun{command.text, command.color}};
+    const float size = static_cast<float>(command.fontSize) * command.textScale;
+    item.fontSize = std::max(1, static_cast<int>(std::lround(size)));
+    item.alignment = command.kind == engine::GUI::Command::Kind::Box ? ui::Label::Alignment::Center
+                                                                      : ui::Label::Alignment::Left;
+    items.push_back(std::move(item));
+  }
 }
 
 void Renderer::DrawShape(const ui::DrawItem& item, float sx, float sy, float height) {

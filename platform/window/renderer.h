@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/gui.h"
 #include "platform/engine/math.h"
 #include "platform/ui/draw_list.h"
 #include "platform/window/image.h"
@@ -30,6 +31,11 @@ FontFiles DefaultFontFiles();
 
 // The colour the interface is drawn over when no engine camera says otherwise.
 inline constexpr engine::Color kDefaultBackground{0.11f, 0.12f, 0.15f, 1.f};
+
+// The immediate-mode pass's commands as draw items, after `items` (what the toolkit drew), for a
+// screen `screenHeight` pixels high.
+void AppendImmediateItems(const std::vector<engine::GUI::Command>& commands, float screenHeight,
+                          std::vector<ui::DrawItem>& items);
 
 class Renderer {
  public:
