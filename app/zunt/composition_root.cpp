@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "battle/definitions/definition_templates.h"
+#include "collection/blacksmith/blacksmith_layout.h"
 #include "collection/deck/deck_screen_layout.h"
 #include "collection/tavern/tavern_layout.h"
 #include "data/catalogue/cached_resources.h"
@@ -251,6 +252,9 @@ void CompositionRoot::WireStartup() {
   // ---- tavern: the team editor and its hero information panel, in place of the placeholder
   tavern::RegisterTavern();
   // ---- end tavern
+  // ---- blacksmith: the forges, boosters, reveal and card upgrade list, in place of the placeholder
+  blacksmith::RegisterBlacksmith();
+  // ---- end blacksmith
   startup::RegisterScenes();
 }
 
