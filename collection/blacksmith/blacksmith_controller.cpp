@@ -199,9 +199,11 @@ void BlacksmithController::UpdateForgeInfos() {
       forge->BeginUpdateTime(*finish);
       Show(view->forgeAnims[i].Get(), true);
       if (auto* l = view->smithTimeLabels[i].Get()) l->gameObject().SetActive(true);
-    } else if (auto* l = view->smithTimeLabels[i].Get(); l && l->gameObject().activeSelf()) {
-      l->SetText(blacksmith::SelectorTimeText(*finish - now));
     }
+    // Written on every pass, the first included: a hidden forge's countdown does not run, and its
+    // selector button still shows the time left.
+    if (auto* l = view->smithTimeLabels[i].Get(); l && l->gameObject().activeSelf())
+      l->SetText(blacksmith::SelectorTimeText(*finish - now));
   }
 }
 

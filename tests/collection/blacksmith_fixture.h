@@ -29,11 +29,12 @@ namespace collectiontest {
 using Game::Backend::LocalGameData;
 
 class BlacksmithRoad : public startup_test::RoadTest {
+ public:
+  // Both clocks start at one moment, whole seconds.
+  static constexpr std::int64_t kStartUnix = 1'800'000'000;
+
  protected:
   using Status = ForgeObj::ForgeStatus;
-
-  // Both clocks start at one moment of the past, whole seconds.
-  static constexpr std::int64_t kStartUnix = 1'800'000'000;
 
   BlacksmithRoad() : serviceOffset_(std::make_shared<std::atomic<std::int64_t>>(0)) {}
 
@@ -153,9 +154,11 @@ class BlacksmithRoad : public startup_test::RoadTest {
     return go && go->activeInHierarchy();
   }
   static bool Shown(engine::GameObject* go) { return go && go->activeInHierarchy(); }
+  static bool Shown(engine::Component* c) { return c && c->gameObject().activeInHierarchy(); }
+  static bool Shown(const engine::Handle<engine::GameObject>& h) { return Shown(h.Get()); }
   template <class T>
   static bool Shown(const engine::Handle<T>& h) {
-    return h && h->gameObject().activeInHierarchy();
+    return Shown(static_cast<engine::Component*>(h.Get()));
   }
   // Taps the object where it is drawn: whatever lies on top there gets it.
   static bool Tap(std::string_view name) {
@@ -167,6 +170,11 @@ class BlacksmithRoad : public startup_test::RoadTest {
   static bool TapForge(std::string_view child) {
     engine::Transform* t = Forge(Controller().CurForge()).transform().Find(std::string(child));
     return t && t->gameObject().activeInHierarchy() && ui::Camera::ClickObject(t->gameObject());
+  }
+  // The device's back key, which the heading bar turns into the screen's back action.
+  void PressBack() {
+    engine::InputFeed::TapKey(engine::KeyCode::Escape);
+    Step(3);
   }
   static bool Loading() { return Modals::Instance()->IsLoading(); }
   bool WaitWhileLoading() { return world().StepUntil([] { return !Loading(); }, 200, 0.05); }

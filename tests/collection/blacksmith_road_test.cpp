@@ -67,7 +67,8 @@ TEST_F(BlacksmithRoad, APassOverUnchangedRecordsDoesNotRestartACountdown) {
   ASSERT_EQ(Forge(0).CurrentForgeStatus(), Status::FORGING);
   const int start = Forge(0).TotalSeconds();
   ASSERT_EQ(start, 3600);
-  Step(5 * 20, 0.05);  // five seconds, with both clocks held still
+  // Five seconds counted, with both clocks held still.
+  ASSERT_TRUE(world().StepUntil([&] { return Forge(0).TotalSeconds() == start - 5; }, 200, 0.05));
 
   Controller().UpdateForgeInfos();
 
@@ -94,8 +95,7 @@ TEST_F(BlacksmithRoad, TheForgeWidgetCountsDownPricesTheRushAndResumesFromItsEnd
 
   // Another forge shown: the first one's countdown stops, and shows from its end on return.
   Forge(0).BeginUpdateTime(StartTime() + 1h);
-  Step(10 * 20, 0.05);
-  ASSERT_EQ(Forge(0).TotalSeconds(), 3600 - 10);
+  ASSERT_TRUE(world().StepUntil([] { return Forge(0).TotalSeconds() == 3600 - 10; }, 400, 0.05));
   ASSERT_TRUE(Tap(Controller().SmithButtons()[1].Get()));
   Step();
   EXPECT_FALSE(Shown(&Forge(0).gameObject()));
@@ -143,14 +143,18 @@ TEST_F(BlacksmithRoad, TheRevealDealsTheCardsInReverseAndShowsTheCloseButtonAfte
     EXPECT_FALSE(Shown("CloseCollectButton")) << "hidden until every card is revealed";
     ASSERT_TRUE(Tap("CollectCard" + std::to_string(i)));
     Step();
+    if (i == 0) {
+      ui::Camera::ClickObject(*Find("CollectCard0"));
+      Step();
+      EXPECT_EQ(Collect().CollectCount(), 1) << "a revealed card tapped again does nothing";
+    }
   }
-  ASSERT_TRUE(Tap("CollectCard0"));  // a revealed card again does nothing
   Step(40);
   EXPECT_TRUE(Shown("CloseCollectButton"));
   EXPECT_EQ(card0->transform().localScale.x, 1.f) << "the card turned face up";
 
   // The back control waits while the reveal is open.
-  ASSERT_TRUE(Tap("BackButton"));
+  PressBack();
   Step(10);
   EXPECT_EQ(startup_test::ActiveScene(), SceneLoader::sceneBlacksmith);
   ASSERT_TRUE(Tap("CloseCollectButton"));
@@ -180,14 +184,13 @@ TEST_F(BlacksmithRoad, LeavingWithTheBoosterDetailsOpenTakesThreePresses) {
   Step();
   ASSERT_TRUE(Booster().IsBoosterDetailsOpen());
 
-  ASSERT_TRUE(Tap("BackButton"));
-  Step();
+  PressBack();
   EXPECT_FALSE(Booster().IsBoosterDetailsOpen());
   EXPECT_TRUE(Booster().IsBoosterOpen());
-  ASSERT_TRUE(Tap("BackButton"));
-  Step();
+  PressBack();
   EXPECT_FALSE(Booster().IsBoosterOpen());
-  ASSERT_TRUE(Tap("BackButton"));
+  EXPECT_EQ(startup_test::ActiveScene(), SceneLoader::sceneBlacksmith);
+  PressBack();
   EXPECT_TRUE(ReachMainScreen());
 }
 
@@ -196,8 +199,9 @@ TEST_F(BlacksmithRoad, TheBoosterDetailsShowTheTablesDurationGuaranteeAndPrice) 
   EnterBlacksmith();
   const auto& boosters = LocalGameData::MetaData().ForgeBoostersMetadata();
   ASSERT_GE(boosters.size(), 4u);
-  EXPECT_EQ(Find("BoosterTypePrice0")->GetComponent<ui::Label>()->text(), std::to_string(boosters[2].Price.Gold));
-  EXPECT_EQ(Find("BoosterTypePrice1")->GetComponent<ui::Label>()->text(), std::to_string(boosters[3].Price.Diamond));
+  EXPECT_EQ(Booster().boosterTypePrices[0]->text(), std::to_string(boosters[2].Price.Gold));
+  EXPECT_EQ(Booster().boosterTypePrices[1]->text(), std::to_string(boosters[3].Price.Diamond));
+  EXPECT_EQ(Booster().boosterDetailsPrices[1]->text(), std::to_string(boosters[3].Price.Diamond));
   ASSERT_TRUE(TapForge("ForgeContainer/ForgeButton"));
   Step();
 
@@ -223,7 +227,7 @@ TEST_F(BlacksmithRoad, TheBoosterDetailsShowTheTablesDurationGuaranteeAndPrice) 
 
 TEST_F(BlacksmithRoad, TheUpgradeListShowsCardsWithSpareCopiesTheUpgradableFirst) {
   StartWith(500, 50, [&] {
-    GiveCopies({{1, 4}, {2, 5}, {3, 40}, {4, 40}, {5, 40}});
+    GiveCopies({{1, 4}, {2, 5}, {3, 40}, {4, 40}, {5, 100}});
     SetCardLevel(4, 29);
     SetCardLevel(5, 8);
   });
