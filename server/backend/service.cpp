@@ -373,6 +373,9 @@ std::string BackendService::Handle(std::string_view text, const backend::Origin&
     LogLimited(m_failureLog, "failures", engine::LogLevel::Error, std::string("Backend service: request failed: ") + e.what());
     answer = Refused(protocol::kInternal, "the service failed; nothing was changed");
   }
+  // Stamped here, after the work, and never stored with an answer kept for a re-sent request:
+  // the time is the one the client reads its offset from, so it is the answering moment's.
+  answer[protocol::kServerTime] = Now();
   return backend::SafeDump(answer);
 }
 
