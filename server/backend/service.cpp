@@ -243,6 +243,8 @@ std::shared_ptr<BackendService> BackendService::Open(ServiceOptions options, std
   RegisterDeckHandlers(service->m_handlers);
   RegisterHeroHandlers(service->m_handlers);
   RegisterQuestHandlers(service->m_handlers);
+  RegisterCaravanHandlers(service->m_handlers);
+  RegisterBlacksmithHandlers(service->m_handlers);
   return service;
 }
 
