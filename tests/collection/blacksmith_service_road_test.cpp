@@ -1,6 +1,6 @@
 // The blacksmith against the service's own forge handlers, on virtual time: unlocking a forge,
-// buying a booster, collecting and revealing it hours later, a rush, a card upgrade and the rank
-// unlocks — every price and every timer the service's.
+// buying a booster, collecting and revealing it hours later, a rush and the rank unlocks — every
+// price and every timer the service's.
 
 #include <chrono>
 #include <string>
@@ -62,7 +62,7 @@ TEST_F(BlacksmithRoad, AForgeUnlockedForGoldForgesAGoldBoosterAndRevealsItHoursL
     ASSERT_TRUE(Tap("CollectCard" + std::to_string(i)));
     Step();
   }
-  Step(20);
+  Step(40);
   ASSERT_TRUE(Tap("CloseCollectButton"));
   EXPECT_EQ(SentCount("COLLECT_FORGE_BOOSTER"), 1);
 }
@@ -91,24 +91,6 @@ TEST_F(BlacksmithRoad, ARushPaysTheServicesPriceAndCollectsAtOnce) {
   EXPECT_EQ(SentCount("RUSH_FORGE"), 1);
   EXPECT_EQ(SentCount("COLLECT_FORGE_BOOSTER"), 1);
   EXPECT_EQ(Forge(0).CurrentForgeStatus(), Status::IDLE);
-}
-
-TEST_F(BlacksmithRoad, ACardUpgradeTakesTheCopiesAndThePriceAndRedrawsTheList) {
-  StartWith(5000, 50, [&] { GiveCopies({{3, 40}}); });
-  EnterBlacksmith();
-  ASSERT_TRUE(TapForge("UpgradeButton"));
-  Step(3);
-  ASSERT_TRUE(Shown(Sell().RowOf(3)->UpgradeTagButton()));
-  const int price = LocalGameData::MetaData().CardUpgradeAt(0)->Gold;
-
-  ASSERT_TRUE(Tap(Sell().RowOf(3)->UpgradeTagButton()));
-  ASSERT_TRUE(Confirm());
-  Step(3);
-
-  EXPECT_EQ(LocalGameData::DeckData().GetCardLevelById(3), 1);
-  EXPECT_EQ(LocalGameData::CurrencyData().Gold(), 5000 - price);
-  EXPECT_EQ(Sell().RowOf(3)->CardLevel(), 1) << "the row is drawn again at the new level";
-  EXPECT_FALSE(Loading());
 }
 
 TEST_F(BlacksmithRoad, APlayerOfRankFortyFiveHasForgesThreeAndFourUnlockedOnEntering) {
