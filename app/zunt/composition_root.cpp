@@ -13,6 +13,7 @@
 #include "data/constants/zunt_url.h"
 #include "data/definitions.h"
 #include "data/local_game_data.h"
+#include "data/service_clock.h"
 #include "data/localization/language_setup.h"
 #include "foundation/foundation_hooks.h"
 #include "foundation/popups/modals.h"
@@ -252,8 +253,10 @@ void CompositionRoot::WireStartup() {
   // ---- tavern: the team editor and its hero information panel, in place of the placeholder
   tavern::RegisterTavern();
   // ---- end tavern
-  // ---- blacksmith: the forges, boosters, reveal and card upgrade list, in place of the placeholder
+  // ---- blacksmith: the forges, boosters, reveal and card upgrade list, in place of the placeholder;
+  // its countdowns and rush prices follow the service's clock, learned from every answer
   blacksmith::RegisterBlacksmith();
+  Game::Backend::ServiceClock::Listen();
   // ---- end blacksmith
   startup::RegisterScenes();
 }

@@ -173,6 +173,10 @@ void CardCollectViewController::OpenCollectPanel(const std::vector<int>& gottenC
   Show(cardPacks[1].Get(), pack == 1);
   currentCardPack = cardPacks[static_cast<std::size_t>(pack)];
   m_shownCards = cards;
+  // With nothing to reveal no tap would ever bring the close button, and the back control waits
+  // while the panel is open: the way out shows at once.
+  if (cards.empty())
+    if (auto* b = closeCollectButton.Get()) b->gameObject().SetActive(true);
   StartCoroutine(CollectAnim(cards));
 }
 

@@ -96,6 +96,16 @@ class BlacksmithRoad : public startup_test::RoadTest {
     }));
     ASSERT_TRUE(ReachMainScreen());
   }
+  // A new player, still in the first play, on the main screen with every sent event recorded.
+  void StartNewPlayer() {
+    savefile::WallClock::Freeze(StartTime());
+    Start(std::make_shared<startup_test::Intercept>(OpenClockedService(), [this](const backend::Json& in) -> std::optional<std::string> {
+      if (in.is_object() && in.contains("key")) sent_.push_back(in.value("key", ""));
+      return std::nullopt;
+    }));
+    ASSERT_TRUE(ReachMainScreen());
+    ASSERT_TRUE(LocalGameData::GeneralData().FirstPlay());
+  }
   // Copies of cards in the stored deck section, by card id (new cards are added).
   void GiveCopies(const std::vector<std::pair<int, int>>& copies) {
     EditSection("deck", [&](backend::Json& deck) {

@@ -174,6 +174,20 @@ TEST_F(BlacksmithRoad, AtMostFiveKnownCardsAreRevealedInTheLargePack) {
   EXPECT_FALSE(Shown("CollectPackSmall"));
 }
 
+TEST_F(BlacksmithRoad, ARevealOfNoKnownCardOffersTheWayOutAtOnce) {
+  StartWith(500, 50);
+  EnterBlacksmith();
+
+  Collect().OpenCollectPanel({99999});
+  Step(2 * 60);
+
+  EXPECT_TRUE(Collect().ShownCards().empty());
+  EXPECT_FALSE(Shown("CollectCard0"));
+  ASSERT_TRUE(Tap("CloseCollectButton"));
+  Step();
+  EXPECT_FALSE(Collect().IsCollectOpen());
+}
+
 TEST_F(BlacksmithRoad, LeavingWithTheBoosterDetailsOpenTakesThreePresses) {
   StartWith(500, 50);
   EnterBlacksmith();
@@ -268,6 +282,54 @@ TEST_F(BlacksmithRoad, TheUpgradeListSaysSoWhenNoCardHasSpareCopies) {
   ASSERT_TRUE(TapForge("UpgradeButton"));
   Step(3);
   EXPECT_TRUE(Shown("NoCards"));
+}
+
+}  // namespace
+}  // namespace collectiontest
+
+namespace collectiontest {
+namespace {
+
+TEST_F(BlacksmithRoad, InTheFirstPlayTheLocalForgesTakeTheBoosterAndGiveTheTutorialsCards) {
+  StartNewPlayer();
+  EnterBlacksmith();
+  Model().ForgeList = std::vector<BlacksmithModel::ForgeData>(5, BlacksmithModel::ForgeData(false, 0, StartTime(), false));
+  Model().cardsList = {2, 2, 28, 28, 28};
+  const int purchases = SentCount("PURCHASE_FORGE_BOOSTER");
+  Controller().OnClickedSmith(0);
+
+  // Whatever forge and booster were chosen, forge 0 of the local records takes the free booster.
+  Booster().OnClickedBooster(3);
+  Booster().PurchaseForgeBoosterRequest(false);
+  Step();
+  EXPECT_EQ(SentCount("PURCHASE_FORGE_BOOSTER"), purchases) << "nothing is sent";
+  ASSERT_TRUE(Model().ForgeList->at(0).IsUnlocked());
+  EXPECT_EQ(Model().ForgeList->at(0).BoosterType(), 0);
+  EXPECT_FALSE(Booster().IsBoosterOpen());
+
+  Collect().OnCollectBoosters();
+  Step(2 * 60);
+  EXPECT_EQ(SentCount("COLLECT_FORGE_BOOSTER"), 0);
+  EXPECT_EQ(Collect().ShownCards(), (std::vector<int>{28, 28, 28, 2, 2}));
+  EXPECT_EQ(Model().ForgeList->at(0).BoosterType(), -1);
+  EXPECT_EQ(Forge(0).CurrentForgeStatus(), Status::IDLE);
+  EXPECT_FALSE(Loading());
+}
+
+TEST_F(BlacksmithRoad, InTheFirstPlayWithoutLocalForgesThePurchaseGoesToTheService) {
+  StartNewPlayer();
+  EnterBlacksmith();
+  ASSERT_FALSE(Model().ForgeList.has_value());
+  Controller().OnClickedSmith(0);
+
+  Booster().OnClickedBooster(0);
+  Booster().PurchaseForgeBoosterRequest(false);
+  ASSERT_TRUE(WaitWhileLoading());
+  Step(2);
+
+  EXPECT_EQ(SentCount("PURCHASE_FORGE_BOOSTER"), 1);
+  EXPECT_FALSE(Model().ForgeList.has_value()) << "no absent list is touched";
+  EXPECT_EQ(LocalGameData::BlacksmithData().ForgeList()[0].BoosterType(), 0);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "collection/blacksmith/blacksmith_figures.h"
 #include "foundation/local_save/local_save_data.h"
+#include "server/backend/handlers.h"
 #include "tests/collection/blacksmith_fixture.h"
 
 namespace collectiontest {
@@ -108,6 +110,103 @@ TEST_F(BlacksmithRoad, APlayerOfRankFortyFiveHasForgesThreeAndFourUnlockedOnEnte
   EXPECT_EQ(LocalGameData::CurrencyData().Gold(), 500) << "the rank unlocks are free";
   EXPECT_TRUE(LocalGameData::BlacksmithData().ForgeList()[3].IsUnlocked());
   EXPECT_TRUE(LocalGameData::BlacksmithData().ForgeList()[4].IsUnlocked());
+}
+
+}  // namespace
+}  // namespace collectiontest
+
+namespace collectiontest {
+namespace {
+
+TEST_F(BlacksmithRoad, APaidUnlockUnlocksTheForgeSelectedWhenItWasConfirmed) {
+  StartWith(5000, 600);
+  EnterBlacksmith();
+  ASSERT_TRUE(Tap(Controller().SmithButtons()[1].Get()));
+  Step();
+  ASSERT_TRUE(TapForge("UnlockButton"));
+  // The selection moves while the confirmation is open.
+  Controller().OnClickedSmith(2);
+
+  ASSERT_TRUE(Confirm());
+  Step(2);
+
+  const auto& forges = LocalGameData::BlacksmithData().ForgeList();
+  EXPECT_TRUE(forges[1].IsUnlocked());
+  EXPECT_FALSE(forges[2].IsUnlocked());
+  EXPECT_EQ(LocalGameData::CurrencyData().Gold(), 4000);
+  EXPECT_EQ(LocalGameData::CurrencyData().Diamond(), 600);
+  EXPECT_EQ(Forge(1).CurrentForgeStatus(), Status::IDLE);
+  EXPECT_EQ(Forge(2).CurrentForgeStatus(), Status::BLOCKED);
+}
+
+TEST_F(BlacksmithRoad, ARefusedPurchaseOrCollectClosesTheLoadingAndChangesNothing) {
+  StartWith(5000, 600);
+  EnterBlacksmith();
+  const auto forgesBefore = LocalGameData::BlacksmithData().ForgeList().size();
+  // A booster for a forge still locked, and a collect with nothing forged.
+  Controller().OnClickedSmith(1);
+  Booster().OnClickedBooster(2);
+  Booster().PurchaseForgeBoosterRequest(false);
+  ASSERT_TRUE(WaitWhileLoading());
+  EXPECT_EQ(Forge(1).CurrentForgeStatus(), Status::BLOCKED);
+  Controller().OnClickedSmith(0);
+  Collect().OnCollectBoosters();
+  ASSERT_TRUE(WaitWhileLoading());
+  Step(2);
+
+  EXPECT_FALSE(Collect().IsCollectOpen());
+  EXPECT_EQ(Forge(0).CurrentForgeStatus(), Status::IDLE);
+  EXPECT_EQ(LocalGameData::CurrencyData().Gold(), 5000);
+  EXPECT_EQ(LocalGameData::BlacksmithData().ForgeList().size(), forgesBefore);
+  EXPECT_FALSE(LocalGameData::BlacksmithData().ForgeList()[1].IsUnlocked());
+  EXPECT_EQ(SentCount("PURCHASE_FORGE_BOOSTER"), 1);
+  EXPECT_EQ(SentCount("COLLECT_FORGE_BOOSTER"), 1);
+}
+
+TEST_F(BlacksmithRoad, AVideoBoosterIsPaidForByTheViewTheServiceWasToldOf) {
+  StartWith(500, 50);
+  EnterBlacksmith();
+  ASSERT_TRUE(TapForge("ForgeContainer/ForgeButton"));
+  Step();
+  ASSERT_TRUE(Tap("BoosterType1"));
+  Step();
+  ASSERT_TRUE(Tap("BoosterForgeButton"));
+
+  // The stand-in network plays its video; its end is told to the service, then the purchase goes.
+  ASSERT_TRUE(world().StepUntil([] { return Forge(0).CurrentForgeStatus() == Status::FORGING; }, 60 * 20, 0.05));
+  EXPECT_EQ(SentCount("PURCHASE_FORGE_BOOSTER"), 1);
+  EXPECT_EQ(LocalGameData::BlacksmithData().ForgeList()[0].BoosterType(), 1);
+  EXPECT_EQ(LocalGameData::CurrencyData().Gold(), 500);
+}
+
+}  // namespace
+}  // namespace collectiontest
+
+namespace collectiontest {
+namespace {
+
+TEST_F(BlacksmithRoad, ADeviceClockRunningAheadShowsTheServicesTimeAndPrice) {
+  StartWith(500, 600, [&] {
+    EditSection("blacksmith", [](backend::Json& smithy) {
+      smithy["forges"][0] = {{"canCollect", false},
+                             {"boosterType", 3},
+                             {"boosterPurchaseTime", server::IsoTime(BlacksmithRoad::kStartUnix)},
+                             {"isUnlocked", true}};
+    });
+  });
+  // The device's clock jumps two hours ahead of the service's; the service still forges.
+  DeviceClockAhead(2h);
+  EnterBlacksmith();
+
+  EXPECT_EQ(Forge(0).CurrentForgeStatus(), Status::FORGING) << "not done by the device's clock";
+  EXPECT_NEAR(Forge(0).TotalSeconds(), 3600, 2);
+  EXPECT_EQ(Forge(0).DiamondsCost(), blacksmith::RushCost(LocalGameData::MetaData().ForgeRushPricePerHour(), Forge(0).TotalSeconds()));
+  const int cost = Forge(0).DiamondsCost();
+
+  ASSERT_TRUE(TapForge("ForgeContainer/FinishNowButton"));
+  ASSERT_TRUE(Confirm());
+  ASSERT_TRUE(world().StepUntil([] { return Collect().IsCollectOpen(); }, 200, 0.05));
+  EXPECT_EQ(LocalGameData::CurrencyData().Diamond(), 600 - cost) << "the price shown is the price charged";
 }
 
 }  // namespace
