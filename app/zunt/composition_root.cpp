@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "battle/definitions/definition_templates.h"
+#include "collection/blacksmith/blacksmith_layout.h"
 #include "collection/deck/deck_screen_layout.h"
 #include "collection/tavern/tavern_layout.h"
 #include "data/catalogue/cached_resources.h"
@@ -12,6 +13,7 @@
 #include "data/constants/zunt_url.h"
 #include "data/definitions.h"
 #include "data/local_game_data.h"
+#include "data/service_clock.h"
 #include "data/localization/language_setup.h"
 #include "foundation/foundation_hooks.h"
 #include "foundation/kit/kit_demo.h"
@@ -264,6 +266,11 @@ void CompositionRoot::WireStartup() {
   // ---- kit: the maker's kit demonstration, outside the build list (zunt --scene KitDemo)
   com::qor::standards::RegisterKitDemo();
   // ---- end kit
+  // ---- blacksmith: the forges, boosters, reveal and card upgrade list, in place of the placeholder;
+  // its countdowns and rush prices follow the service's clock, learned from every answer
+  blacksmith::RegisterBlacksmith();
+  Game::Backend::ServiceClock::Listen();
+  // ---- end blacksmith
   startup::RegisterScenes();
 }
 

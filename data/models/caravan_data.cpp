@@ -5,6 +5,7 @@
 #include "data/local_game_data.h"
 #include "data/player_data_request.h"
 #include "data/section_reader.h"
+#include "data/service_clock.h"
 
 namespace Game::Backend::DataModels {
 
@@ -60,7 +61,7 @@ void CaravanData::Refresh(std::function<void()> onRefresh) {
 }
 
 savefile::TimeSpan CaravanData::RemainingTime() const {
-  return (m_lastRefreshedTime + LocalGameData::MetaData().CaravanRefreshInterval()) - savefile::DateTime::UtcNow();
+  return (m_lastRefreshedTime + LocalGameData::MetaData().CaravanRefreshInterval()) - ServiceClock::UtcNow();
 }
 
 }  // namespace Game::Backend::DataModels

@@ -44,7 +44,7 @@ class CaravanData {
   savefile::DateTime LastRefreshedTime() const { return m_lastRefreshedTime; }
   savefile::DateTime VideoCooldown() const { return m_videoCooldown; }
   bool CanUseVideo() const { return m_canUseVideo; }
-  // Time left until the next renewal, against the device's UTC clock; negative once it is due.
+  // Time left until the next renewal by the service's clock; negative once it is due.
   savefile::TimeSpan RemainingTime() const;
 
  private:

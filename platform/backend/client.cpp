@@ -165,6 +165,7 @@ struct Client::Core : std::enable_shared_from_this<Core> {
   engine::Event<bool> onAvailable;
   engine::Event<const Document&> onAchievementEarned;
   engine::Event<const std::string&, const Reply&> onDurableReply;
+  engine::Event<std::int64_t> onServiceTime;
 
   std::vector<Durable> durables;
 
@@ -245,6 +246,7 @@ struct Client::Core : std::enable_shared_from_this<Core> {
       authenticated = false;
       session.clear();
     }
+    if (auto serviceTime = reply->baseData.GetInt(protocol::kServerTime)) onServiceTime.Raise(*serviceTime);
     for (auto& m : messages) {
       if (!m.is_object() || m.value("type", "") != protocol::kAchievementEarned) continue;
       onAchievementEarned.Raise(Document(m));
@@ -645,6 +647,7 @@ const std::string& Client::userId() const { return m_core->userId; }
 engine::Event<bool>& Client::onAvailable() { return m_core->onAvailable; }
 engine::Event<const Document&>& Client::onAchievementEarned() { return m_core->onAchievementEarned; }
 engine::Event<const std::string&, const Reply&>& Client::onDurableReply() { return m_core->onDurableReply; }
+engine::Event<std::int64_t>& Client::onServiceTime() { return m_core->onServiceTime; }
 std::size_t Client::pendingDurableCount() const { return m_core->durables.size(); }
 
 void Client::Authenticate(const DeviceAuthenticationRequest& request, ReplyCallback callback) {

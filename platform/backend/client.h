@@ -87,6 +87,9 @@ class Client {
   // Replies to durable requests whose sender is gone: those re-sent after a restart. The key is
   // the event's key.
   engine::Event<const std::string&, const Reply&>& onDurableReply();
+  // The service's clock (whole seconds since the epoch) as each answer that carries it came,
+  // raised before the answer reaches its callback.
+  engine::Event<std::int64_t>& onServiceTime();
 
   void Authenticate(const DeviceAuthenticationRequest& request, ReplyCallback callback);
   void Send(const EventRequest& request, ReplyCallback callback);

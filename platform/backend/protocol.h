@@ -6,8 +6,8 @@
 //
 //   request: {"kind": "event", "session": "...", "requestId": "...", "key": "GIVE_CURRENCY",
 //             "attributes": {"gold": 50}}
-//   answer:  {"ok": true, "scriptData": {...}, "messages": [...]}
-//            {"ok": false, "error": {"code": "refused", "message": "..."}}
+//   answer:  {"ok": true, "scriptData": {...}, "messages": [...], "serverTime": 1714557600}
+//            {"ok": false, "error": {"code": "refused", "message": "..."}, "serverTime": 1714557600}
 
 #include <string_view>
 
@@ -37,6 +37,12 @@ inline constexpr std::string_view kFinishedView = "finishedView";
 // A fresh ticket for the real-time relay (answered under "relayTicket", as the login's answer
 // carries one too): the player's proof to the relay that it is the account it says.
 inline constexpr std::string_view kRelayTicket = "relayTicket";
+
+// Every answer's top-level field holding the service's clock as it answered, in whole seconds
+// since the epoch (UTC). The service owns every timer, so a client measures its offset from the
+// device's clock by this and shows remaining times and rush prices as the service will count
+// them.
+inline constexpr std::string_view kServerTime = "serverTime";
 
 // Error codes of refused answers.
 inline constexpr std::string_view kMalformed = "malformed";

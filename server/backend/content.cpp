@@ -641,7 +641,9 @@ std::optional<Content> Content::Load(const std::string& folder, std::string* err
   auto newPlayer = goods ? read("new_player.json") : std::nullopt;
   auto missions = newPlayer ? read("daily_missions.json") : std::nullopt;
   auto heroPrices = missions ? read("balance/hero_prices.json") : std::nullopt;
-  if (!heroPrices) return std::nullopt;
+  auto caravanTable = heroPrices ? read("balance/caravan.json") : std::nullopt;
+  auto forgesTable = caravanTable ? read("balance/forges.json") : std::nullopt;
+  if (!forgesTable) return std::nullopt;
   if (!general->is_object() || !rarity->is_object()) {
     *error = "balance/general.json and balance/card_rarity.json must hold records";
     return std::nullopt;
@@ -677,6 +679,10 @@ std::optional<Content> Content::Load(const std::string& folder, std::string* err
   if (const Json& prices = At(c.heroPricesTable, "diamondPricesByRarity"); prices.is_object())
     for (auto& [rarity, price] : prices.items())
       if (price.is_number_integer() && price.get<std::int64_t>() > 0) c.heroDiamondPrices[rarity] = price.get<std::int64_t>();
+  c.caravanTable = std::move(*caravanTable);
+  c.forgesTable = std::move(*forgesTable);
+  c.workshops = workshops::ReadBalance(c.generalMetadata, At(c.generalMetadata, "forgeBoosters"), c.caravanTable,
+                                       c.forgesTable, nullptr);
   std::vector<std::string> skipped;
   ReadDefinitions(root / "heroes", "hero_", "heroID", "stats", c.heroStats, skipped);
   ReadDefinitions(root / "cards", "card_", "cardID", "model", c.cardModels, skipped);
@@ -722,6 +728,7 @@ std::vector<std::string> Content::Validate() const {
       if (!IsWhole(price, "gold") || !IsWhole(price, "diamond"))
         out.push_back("forge booster " + std::to_string(i) + " lacks a price with whole \"gold\" and \"diamond\"");
     }
+  workshops::ReadBalance(m, At(m, "forgeBoosters"), caravanTable, forgesTable, &out);
   CheckPerRarity(At(m, "cardAmountDividerByRarity"), "card amount dividers", true, out);
   const Json& costs = At(m, "cardsStoreCostsByRarity");
   CheckPerRarity(costs.is_object() ? costs.value("goldCosts", Json()) : Json(), "store gold costs", false, out);

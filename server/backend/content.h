@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend/document.h"
+#include "server/backend/workshops.h"
 
 namespace server {
 
@@ -94,6 +95,11 @@ struct Content {
   // price "ADD_HERO" takes, equal to the tavern's own table of prices.
   std::map<std::string, std::int64_t, std::less<>> heroDiamondPrices;
   backend::Json heroPricesTable;  // the same, as read, for the checks
+  // The caravan's and the forges' balance (balance/caravan.json, balance/forges.json, the boosters
+  // and the rush prices): what their handlers charge, pay and wait for.
+  WorkshopBalance workshops;
+  backend::Json caravanTable;  // balance/caravan.json as read, for the checks
+  backend::Json forgesTable;   // balance/forges.json as read, for the checks
 
   // Reads the content folder. Returns nothing and fills `error` when a file is missing or not
   // JSON; `problems` receives every table entry that is missing or out of range.

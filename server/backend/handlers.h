@@ -118,6 +118,8 @@ void RegisterAccountHandlers(HandlerRegistry& registry);
 void RegisterDeckHandlers(HandlerRegistry& registry);  // handlers/collection_decks.cpp
 void RegisterHeroHandlers(HandlerRegistry& registry);  // handlers/collection_heroes.cpp
 void RegisterQuestHandlers(HandlerRegistry& registry);
+void RegisterCaravanHandlers(HandlerRegistry& registry);     // handlers/caravan.cpp
+void RegisterBlacksmithHandlers(HandlerRegistry& registry);  // handlers/blacksmith.cpp
 
 // Issues the account's recovery id (replacing an earlier one) and answers it in the form shown to
 // the player. Only its hash is kept, so this is the one moment it exists in the clear. An id

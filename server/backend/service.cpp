@@ -243,6 +243,8 @@ std::shared_ptr<BackendService> BackendService::Open(ServiceOptions options, std
   RegisterDeckHandlers(service->m_handlers);
   RegisterHeroHandlers(service->m_handlers);
   RegisterQuestHandlers(service->m_handlers);
+  RegisterCaravanHandlers(service->m_handlers);
+  RegisterBlacksmithHandlers(service->m_handlers);
   return service;
 }
 
@@ -373,6 +375,9 @@ std::string BackendService::Handle(std::string_view text, const backend::Origin&
     LogLimited(m_failureLog, "failures", engine::LogLevel::Error, std::string("Backend service: request failed: ") + e.what());
     answer = Refused(protocol::kInternal, "the service failed; nothing was changed");
   }
+  // Stamped here, after the work, and never stored with an answer kept for a re-sent request:
+  // the time is the one the client reads its offset from, so it is the answering moment's.
+  answer[protocol::kServerTime] = Now();
   return backend::SafeDump(answer);
 }
 

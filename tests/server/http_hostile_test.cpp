@@ -199,9 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostileHttp, RequestsSentOneBehindAnotherAreAnsweredInOrder) {
   RawClient c(http_->port());
   ASSERT_TRUE(c.Send(Post(R"({"kind":"ping"})") + Post(R"({"kind":"nothing"})") + Post(R"({"kind":"ping"})")));
-  EXPECT_NE(c.ReadAnswer().find(R"({"ok":true})"), std::string::npos);
+  EXPECT_NE(c.ReadAnswer().find(R"({"ok":true,)"), std::string::npos);
   EXPECT_NE(c.ReadAnswer().find("unknown request kind"), std::string::npos);
-  EXPECT_NE(c.ReadAnswer().find(R"({"ok":true})"), std::string::npos);
+  EXPECT_NE(c.ReadAnswer().find(R"({"ok":true,)"), std::string::npos);
 }
 
 TEST_F(HostileHttp, AClientThatWaitsForLeaveToSendItsBodyIsToldToGoOn) {

@@ -291,6 +291,25 @@ TEST_F(ServiceTest, ARequestSentAgainWithItsIdIsAnsweredTheSameAndAppliedOnce) {
   EXPECT_EQ(Balance(other)["gold"], 400);
 }
 
+TEST_F(ServiceTest, EveryAnswerCarriesTheServicesClockAsItAnswered) {
+  Login l = NewAccount();
+  Json first = Event(l, "GIVE_CURRENCY", {{"gold", 40}}, "cc03");
+  now_ += 90;
+  const std::pair<const char*, Json> answers[] = {
+      {"a ping", Call({{"kind", "ping"}})},
+      {"a text that is no JSON", CallText("{not json")},
+      {"an unauthenticated event", Call({{"kind", "event"}, {"session", "nobody"}, {"key", "REQUEST_PLAYER_DATA"}})},
+      {"a read", Event(l, "REQUEST_PLAYER_DATA", {{"adress", "balance"}})},
+      {"a refused write", Event(l, "DEBIT_CURRENCY", {{"gold", 1'000'000}})},
+      {"a durable request sent again", Event(l, "GIVE_CURRENCY", {{"gold", 40}}, "cc03")},
+  };
+  for (const auto& [what, answer] : answers) {
+    ASSERT_TRUE(answer.contains("serverTime")) << what << ": " << answer.dump();
+    EXPECT_EQ(answer["serverTime"], now_.load()) << what;
+  }
+  EXPECT_EQ(first["serverTime"], now_.load() - 90) << "the first answer told the time it was given";
+}
+
 // ---- keys, malformed requests, transactions -------------------------------------------------------
 
 TEST_F(ServiceTest, TheRegistryServesExactlyTheSharedEventKeys) {

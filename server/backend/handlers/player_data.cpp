@@ -1,11 +1,13 @@
 // "REQUEST_PLAYER_DATA" and "NEW_PLAYER_CREATE": the player's document, whole or one section.
-// A read of the general section renews what the service's clock made due in it (the daily
-// missions, the win-reward track; daily_missions.h) before it is answered: the device's own
-// countdown only asks.
+// A read renews what the service's clock made due before it is answered: in the general section
+// the daily missions and the win-reward track (daily_missions.h), in the caravan its offer and
+// the video rush's availability, in the blacksmith the jobs done, shown collectable
+// (workshops.h). The device's own countdowns only ask.
 
 #include "platform/backend/event_keys.h"
 #include "server/backend/daily_missions.h"
 #include "server/backend/handlers.h"
+#include "server/backend/workshops.h"
 
 namespace server {
 
@@ -41,15 +43,58 @@ void FillTimes(Json& j, std::int64_t now) {
 // The full document as the full load and the new player answer it. "ranking" stands both in
 // "data" and at the top: clients look for it in either place depending on the version of the
 // balance tables they hold when the reply arrives.
+bool CaravanDue(const EventContext& ctx, const Json& caravan) {
+  if (workshops::CaravanProblem(caravan)) return false;  // answered as it stands
+  return *workshops::CaravanSecondsLeft(ctx.content.workshops, caravan, ctx.now) <= 0;
+}
+
 // A read beside the writer cannot keep a renewal: it is served again on the writer.
-bool RenewalWaits(EventContext& ctx) {
+bool RenewalWaits(EventContext& ctx, std::string_view adress) {
   if (ctx.player.CanWrite()) return false;
-  auto general = ctx.player.Section(section::kGeneral);
-  return general && general->is_object() && missions::RenewalDue(ctx.content, *general, ctx.now);
+  const bool all = adress == events::value::kAllSections;
+  if (all || adress == section::kGeneral) {
+    auto general = ctx.player.Section(section::kGeneral);
+    if (general && general->is_object() && missions::RenewalDue(ctx.content, *general, ctx.now)) return true;
+  }
+  if (all || adress == section::kCaravan) {
+    auto caravan = ctx.player.Section(section::kCaravan);
+    if (caravan && CaravanDue(ctx, *caravan)) return true;
+  }
+  if (all || adress == section::kBlacksmith) {
+    auto blacksmith = ctx.player.Section(section::kBlacksmith);
+    if (blacksmith && workshops::MarkDoneJobs(ctx.content.workshops, ctx.now, *blacksmith)) return true;
+  }
+  return false;
+}
+
+// The caravan renewed when due, with the video rush's availability by its cooldown: kept on the
+// writer, answered as it is beside it (where nothing is due, RenewalWaits saw to that).
+std::optional<Json> FreshCaravan(EventContext& ctx) {
+  auto caravan = ctx.player.Section(section::kCaravan);
+  if (!caravan || workshops::CaravanProblem(*caravan)) return caravan;
+  bool changed = false;
+  if (CaravanDue(ctx, *caravan) && ctx.random) {
+    const Json heroes = ctx.player.Section(section::kHeroes).value_or(Json::object());
+    workshops::RenewCaravan(ctx.content.workshops, ctx.content.heroStats, heroes, ctx.now, *ctx.random, *caravan);
+    changed = true;
+  }
+  changed = workshops::UpdateCaravanVideo(ctx.content.workshops, ctx.now, *caravan) || changed;
+  if (changed && ctx.player.CanWrite()) ctx.player.SetSection(section::kCaravan, *caravan);
+  return caravan;
+}
+
+std::optional<Json> FreshBlacksmith(EventContext& ctx) {
+  auto blacksmith = ctx.player.Section(section::kBlacksmith);
+  if (blacksmith && ctx.player.CanWrite() && workshops::MarkDoneJobs(ctx.content.workshops, ctx.now, *blacksmith))
+    ctx.player.SetSection(section::kBlacksmith, *blacksmith);
+  return blacksmith;
 }
 
 std::optional<Json> SectionToAnswer(EventContext& ctx, std::string_view name) {
-  return name == section::kGeneral ? FreshGeneral(ctx, ctx.player) : ctx.player.Section(name);
+  if (name == section::kGeneral) return FreshGeneral(ctx, ctx.player);
+  if (name == section::kCaravan) return FreshCaravan(ctx);
+  if (name == section::kBlacksmith) return FreshBlacksmith(ctx);
+  return ctx.player.Section(name);
 }
 
 EventResult AnswerDocument(EventContext& ctx) {
@@ -72,8 +117,7 @@ EventResult RequestPlayerData(EventContext& ctx) {
   const std::string adress = *ctx.attributes.GetText(events::attribute::kAdress);
   if (!ctx.player.HasData()) return Refuse("the player has no data yet");
   if (adress != events::value::kAllSections && !IsSection(adress)) return Refuse("no section is named \"" + adress + "\"");
-  if ((adress == events::value::kAllSections || adress == section::kGeneral) && RenewalWaits(ctx))
-    return OnWriter("the general section is due for renewal");
+  if (RenewalWaits(ctx, adress)) return OnWriter("a section is due for renewal by the service's clock");
   if (adress == events::value::kAllSections) return AnswerDocument(ctx);
   auto found = SectionToAnswer(ctx, adress);
   if (!found) return Refuse("the player's document lacks the section " + adress);
