@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -415,14 +417,19 @@ TEST_F(StoreService, AStarterPackBoughtBeforeItsReceiptCarriedTheGoodsIsComplete
   EXPECT_EQ(ConfirmStarterPack(), confirmed) << "given once";
 }
 
-TEST_F(StoreService, ASalesReportIsKeptAndCreditsNothing) {
+TEST_F(StoreService, ASalesReportIsKeptOnceAPurchaseAndCreditsNothing) {
+  auto report = [&] {
+    return Event(l_, "STORE_PURCHASE",
+                 {{"price", "$ 2.99"}, {"cardsAverageLevel", "1"}, {"heroesAverageLevel", "1"}, {"playerRank", 1},
+                  {"itemShortCode", "STARTER_1"}, {"currentScreen", "MainScreen"}, {"ageRange", "0"}});
+  };
+  EXPECT_FALSE(report()["ok"].get<bool>()) << "nothing was bought";
+  ASSERT_TRUE(Receipt("com.zuntgame.starterpack1", "o-9")["ok"].get<bool>());
   const Json before = Document();
-  const Json answer = Event(l_, "STORE_PURCHASE",
-                            {{"price", "$ 2.99"}, {"cardsAverageLevel", "1"}, {"heroesAverageLevel", "1"},
-                             {"playerRank", 1}, {"itemShortCode", "STARTER_1"}, {"currentScreen", "MainScreen"},
-                             {"ageRange", "0"}});
+  const Json answer = report();
   ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
   EXPECT_EQ(Document(), before);
+  EXPECT_FALSE(report()["ok"].get<bool>()) << "one report a purchase";
   service_.reset();
   server::Database db(DatabasePath());
   auto st = db.Prepare("SELECT item_short_code, report FROM sales_reports");
@@ -481,6 +488,58 @@ TEST_F(StoreService, ACardWithoutALevelEntryStepsFromLevelZero) {
   EXPECT_EQ(Card(answer["scriptData"]["deck"], 10, "amount"), 4);
   EXPECT_EQ(answer["scriptData"]["balance"]["gold"], 495);
 }
+
+// ---- content checks -------------------------------------------------------------------------------
+
+struct ContentCase {
+  std::string name;
+  const char* file;
+  std::function<void(Json&)> edit;
+  std::string problem;
+};
+
+class StoreContent : public ServiceTest, public ::testing::WithParamInterface<ContentCase> {};
+
+TEST_P(StoreContent, ReportsWhatTheStoreCouldNotUse) {
+  const auto copy = std::filesystem::path(dir_.path()) / "content";
+  std::filesystem::copy(server::DefaultContentFolder(), copy, std::filesystem::copy_options::recursive);
+  Json j = Json::parse(ReadAll(copy / GetParam().file));
+  GetParam().edit(j);
+  std::ofstream(copy / GetParam().file) << j.dump();
+  std::string error;
+  std::vector<std::string> problems;
+  auto content = server::Content::Load(copy.string(), &error, &problems);
+  ASSERT_TRUE(content) << error;
+  std::string all;
+  for (auto& p : problems) all += p + "\n";
+  EXPECT_NE(all.find(GetParam().problem), std::string::npos) << all;
+}
+
+Json& GoodOf(Json& goods, const std::string& tag) {
+  for (Json& g : goods)
+    if (g["tags"] == tag) return g;
+  return goods[0];
+}
+
+const ContentCase kContentCases[] = {
+    {"TwoGoldPacks", "balance/gold_packs.json", [](Json& j) { j.erase(2); }, "gold packs: the store shows three"},
+    {"AGoldPackForNoDiamonds", "balance/gold_packs.json", [](Json& j) { j[1]["diamond"] = 0; },
+     "gold packs: entry 1 needs a whole \"diamond\" above 0"},
+    {"AGoldPackPayingTheDailyGold", "balance/gold_packs.json", [](Json& j) { j[0]["gold"] = 30; },
+     "store: the daily gold and gold pack 0 both pay 30 gold at a level bonus of 0%"},
+    {"AGoldPackPayingAVictory", "balance/gold_packs.json", [](Json& j) { j[2]["gold"] = 20; },
+     "store: gold pack 2 and the battle credit \"victory\" both pay 20 gold"},
+    {"FourComboPacks", "virtual_goods.json",
+     [](Json& j) { j.erase(j.begin() + (&GoodOf(j, "combopacks") - &j[0])); },
+     "the store shows 5 of \"combopacks\"; the catalogue has 4"},
+    {"AStarterPackWithoutItsHero", "virtual_goods.json",
+     [](Json& j) { GoodOf(j, "starterpacks")["starterPack"].erase("heroID"); },
+     "the starter pack \"com.zuntgame.starterpack1\" needs a product id and a \"starterPack\""},
+    {"AStarterPackOfAnUndefinedCard", "virtual_goods.json",
+     [](Json& j) { GoodOf(j, "starterpacks")["starterPack"]["cardID"] = 4000; }, "naming a defined hero and card"},
+};
+INSTANTIATE_TEST_SUITE_P(Tables, StoreContent, ::testing::ValuesIn(kContentCases),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace servertest

@@ -289,6 +289,12 @@ EventResult StorePurchase(EventContext& ctx) {
   }
   if (!ctx.attributes.IsInteger(attribute::kPlayerRank)) return Refuse("\"playerRank\" must be a whole number");
   report[attribute::kPlayerRank] = *ctx.attributes.GetInt(attribute::kPlayerRank);
+  // One report a verified purchase: the table grows with the sales, never with what a client
+  // sends on its own.
+  auto counts = ctx.db.Prepare(
+      "SELECT (SELECT COUNT(*) FROM purchases WHERE account_id = ?), (SELECT COUNT(*) FROM sales_reports WHERE account_id = ?)");
+  counts.Bind(1, ctx.accountId).Bind(2, ctx.accountId);
+  if (!counts.Step() || counts.Int(1) >= counts.Int(0)) return Refuse("no purchase of the player is left to report");
   // Kept for the sales figures only: what a purchase credits, its receipt credited already.
   auto st = ctx.db.Prepare("INSERT INTO sales_reports (account_id, item_short_code, report, created) VALUES (?, ?, ?, ?)");
   st.Bind(1, ctx.accountId).Bind(2, report[attribute::kItemShortCode].get<std::string>())
