@@ -1,8 +1,8 @@
 // "REQUEST_PLAYER_DATA" and "NEW_PLAYER_CREATE": the player's document, whole or one section.
 // A read renews what the service's clock made due before it is answered: in the general section
-// the daily missions and the win-reward track (daily_missions.h), in the caravan its offer and
-// the video rush's availability, in the blacksmith the jobs done, shown collectable
-// (workshops.h). The device's own countdowns only ask.
+// the daily missions and the win-reward track (daily_missions.h), in the store its offers
+// (store.cpp), in the caravan its offer and the video rush's availability, in the blacksmith the
+// jobs done, shown collectable (workshops.h). The device's own countdowns only ask.
 
 #include "platform/backend/event_keys.h"
 #include "server/backend/daily_missions.h"
@@ -90,10 +90,16 @@ std::optional<Json> FreshBlacksmith(EventContext& ctx) {
   return blacksmith;
 }
 
+// The store's offers are drawn with the writer's random source.
+bool StoreRenewalWaits(EventContext& ctx) {
+  return (!ctx.player.CanWrite() || !ctx.random) && StoreRenewalDue(ctx, ctx.player);
+}
+
 std::optional<Json> SectionToAnswer(EventContext& ctx, std::string_view name) {
   if (name == section::kGeneral) return FreshGeneral(ctx, ctx.player);
   if (name == section::kCaravan) return FreshCaravan(ctx);
   if (name == section::kBlacksmith) return FreshBlacksmith(ctx);
+  if (name == section::kStore) return FreshStore(ctx, ctx.player);
   return ctx.player.Section(name);
 }
 
@@ -118,6 +124,8 @@ EventResult RequestPlayerData(EventContext& ctx) {
   if (!ctx.player.HasData()) return Refuse("the player has no data yet");
   if (adress != events::value::kAllSections && !IsSection(adress)) return Refuse("no section is named \"" + adress + "\"");
   if (RenewalWaits(ctx, adress)) return OnWriter("a section is due for renewal by the service's clock");
+  if ((adress == events::value::kAllSections || adress == section::kStore) && StoreRenewalWaits(ctx))
+    return OnWriter("the store's offers are due for renewal");
   if (adress == events::value::kAllSections) return AnswerDocument(ctx);
   auto found = SectionToAnswer(ctx, adress);
   if (!found) return Refuse("the player's document lacks the section " + adress);
