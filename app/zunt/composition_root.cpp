@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "battle/definitions/definition_templates.h"
+#include "collection/caravan/caravan_layout.h"
 #include "collection/deck/deck_screen_layout.h"
 #include "collection/tavern/tavern_layout.h"
 #include "data/catalogue/cached_resources.h"
@@ -12,6 +13,7 @@
 #include "data/constants/zunt_url.h"
 #include "data/definitions.h"
 #include "data/local_game_data.h"
+#include "data/service_clock.h"
 #include "data/localization/language_setup.h"
 #include "foundation/foundation_hooks.h"
 #include "foundation/popups/modals.h"
@@ -111,6 +113,9 @@ bool CompositionRoot::Install(std::string* error) {
 
 bool CompositionRoot::InstallBackend(std::string* error) {
   auto& client = backend::Client::Current();
+  // ---- service clock: learned from the very first answer, before any screen counts down
+  Game::Backend::ServiceClock::Listen();
+  // ---- end service clock
   if (m_options.backendPort > 0) {
     backend::HttpTransportOptions http;
     http.host = m_options.backendHost;
@@ -251,6 +256,9 @@ void CompositionRoot::WireStartup() {
   // ---- tavern: the team editor and its hero information panel, in place of the placeholder
   tavern::RegisterTavern();
   // ---- end tavern
+  // ---- caravan: the market of heroes and chests, in place of the placeholder
+  caravan::RegisterCaravan();
+  // ---- end caravan
   startup::RegisterScenes();
 }
 
@@ -287,8 +295,8 @@ void CompositionRoot::RegisterSceneExtensions() {
 // ---- quests and rewards -------------------------------------------------------------------------
 
 void CompositionRoot::WireQuests() {
-  // The quests popup is a panel of the caravan screen; until that screen exists its placeholder
-  // carries the popup and its button, after the heading bar the fly-out aims at.
+  // The quests popup is a panel of the caravan screen, with its button, after the heading bar the
+  // fly-out aims at.
   shell::AddQuestsToScreen(SceneLoader::sceneCaravan);
   // The event popup's rewards fly with the shell's fly-out.
   EventPopupHooks::Get().showCurrenciesFeedback = shell::ShowCurrenciesFeedback;
