@@ -6,6 +6,7 @@
 
 #include "battle/definitions/definition_templates.h"
 #include "collection/blacksmith/blacksmith_layout.h"
+#include "collection/caravan/caravan_layout.h"
 #include "collection/deck/deck_screen_layout.h"
 #include "collection/tavern/tavern_layout.h"
 #include "data/catalogue/cached_resources.h"
@@ -123,6 +124,9 @@ bool CompositionRoot::Install(std::string* error) {
 
 bool CompositionRoot::InstallBackend(std::string* error) {
   auto& client = backend::Client::Current();
+  // ---- service clock: learned from the very first answer, before any screen counts down
+  Game::Backend::ServiceClock::Listen();
+  // ---- end service clock
   if (m_options.backendPort > 0) {
     backend::HttpTransportOptions http;
     http.host = m_options.backendHost;
@@ -267,10 +271,12 @@ void CompositionRoot::WireStartup() {
   com::qor::standards::RegisterKitDemo();
   // ---- end kit
   // ---- blacksmith: the forges, boosters, reveal and card upgrade list, in place of the placeholder;
-  // its countdowns and rush prices follow the service's clock, learned from every answer
+  // its countdowns and rush prices follow the service's clock (InstallBackend listens for it)
   blacksmith::RegisterBlacksmith();
-  Game::Backend::ServiceClock::Listen();
   // ---- end blacksmith
+  // ---- caravan: the market of heroes and chests, in place of the placeholder
+  caravan::RegisterCaravan();
+  // ---- end caravan
   startup::RegisterScenes();
 }
 
@@ -307,8 +313,8 @@ void CompositionRoot::RegisterSceneExtensions() {
 // ---- quests and rewards -------------------------------------------------------------------------
 
 void CompositionRoot::WireQuests() {
-  // The quests popup is a panel of the caravan screen; until that screen exists its placeholder
-  // carries the popup and its button, after the heading bar the fly-out aims at.
+  // The quests popup is a panel of the caravan screen, with its button, after the heading bar the
+  // fly-out aims at.
   shell::AddQuestsToScreen(SceneLoader::sceneCaravan);
   // The event popup's rewards fly with the shell's fly-out.
   EventPopupHooks::Get().showCurrenciesFeedback = shell::ShowCurrenciesFeedback;

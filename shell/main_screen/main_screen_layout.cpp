@@ -10,8 +10,10 @@
 #include "shell/heading/heading_builder.h"
 #include "shell/heading/heading_ui.h"
 #include "shell/heading/layout_parts.h"
+#include "shell/main_screen/main_screen_alert_controller.h"
 #include "shell/main_screen/main_screen_manager.h"
 #include "shell/news/mill.h"
+#include "shell/quests/quests_alert.h"
 #include "shell/ranking/ranking_layout.h"
 #include "shell/rewards/rewards_layout.h"
 #include "shell/settings/config_layout.h"
@@ -82,7 +84,8 @@ GameObject& MakeRoot() {
 
 // ---- the hub ------------------------------------------------------------------------------------
 
-void BuildBuildings(GameObject& content, MainScreenViewController& view, engine::Scene& scene) {
+void BuildBuildings(GameObject& content, MainScreenViewController& view, MainScreenAlertController& alerts,
+                    engine::Scene& scene) {
   for (std::size_t i = 0; i < std::size(kBuildings); ++i) {
     const BuildingPlace& place = kBuildings[i];
     auto& art = AddSprite(content, std::string(place.scene) + "Building", place.image, 240, 150, {place.x, place.y, 0});
@@ -112,11 +115,35 @@ void BuildBuildings(GameObject& content, MainScreenViewController& view, engine:
       auto& badge = AddSprite(art.gameObject(), "StoreAlertIcon", "icon_alert", 40, 40, {100, 55, 0});
       badge.gameObject().SetActive(false);
       view.storeAlertIcon = badge.gameObject();
+      alerts.storeAlertIcon = view.storeAlertIcon;
+    }
+    // The badges the alert controller decides, hidden until it shows them.
+    const std::pair<const char*, engine::Handle<GameObject>*> badges[] = {
+        {"Caravan", &alerts.caravanAlertIcon},
+        {"Blacksmith", &alerts.blacksmithAlertIcon},
+        {"DeckScreen", &alerts.deckAlertIcon},
+        {"Tavern", &alerts.tavernAlertIcon}};
+    for (const auto& [scene, icon] : badges) {
+      if (std::string_view(place.scene) != scene) continue;
+      auto& badge = AddSprite(art.gameObject(), std::string(scene) + "AlertIcon", "icon_alert", 40, 40, {100, 55, 0});
+      badge.gameObject().SetActive(false);
+      *icon = badge.gameObject().handle();
+    }
+    // The quests are collected at the caravan: their count rides on its building.
+    if (std::string_view(place.scene) == "Caravan") {
+      auto& badge = AddSprite(art.gameObject(), "QuestsAlertIcon", "icon_alert", 40, 40, {-100, 55, 0});
+      auto& count = AddLabel(badge.gameObject(), "QuestsCountLabel", 22, 36);
+      badge.gameObject().SetActive(false);
+      auto& quests = art.gameObject().AddComponent<QuestsAlert>();
+      quests.questsAlertIcon = badge.gameObject();
+      quests.questsLabel = count;
+      alerts.questsAlert = quests;
     }
   }
 }
 
-void BuildHub(GameObject& dummy, MainScreenViewController& view, engine::Scene& scene) {
+void BuildHub(GameObject& dummy, MainScreenViewController& view, MainScreenAlertController& alerts,
+              engine::Scene& scene) {
   auto& hub = Child(dummy, "HubScrollView", {0, static_cast<float>(kHeight), 0});
   auto& panel = hub.AddComponent<ui::Panel>();
   panel.depth = kHubPanel;
@@ -138,7 +165,7 @@ void BuildHub(GameObject& dummy, MainScreenViewController& view, engine::Scene& 
   view.eventMountains = {mountains.gameObject().handle(), eventMountains.gameObject().handle()};
   view.halloweenAtlas = "HalloweenAtlas";
 
-  BuildBuildings(hub, view, scene);
+  BuildBuildings(hub, view, alerts, scene);
 
   auto& overlay = AddSprite(hub, "TutorialOverlay", "backdrop", kCover, kCover);
   overlay.depth = kTutorialOverlayDepth;
@@ -299,6 +326,7 @@ void BuildMainScreen() {
   auto& manager = screen.AddComponent<MainScreenManager>();
   auto& model = screen.AddComponent<MainScreenModel>();
   auto& view = screen.AddComponent<MainScreenViewController>();
+  auto& alerts = screen.AddComponent<MainScreenAlertController>();
   manager.model = model;
   manager.mainViewController = view;
   scene.Expose("MainScreen", screen);
@@ -308,7 +336,7 @@ void BuildMainScreen() {
   view.dummyContainer = dummy;
   scene.Expose("DummyContainer", dummy);
   AddSprite(dummy, "TitleBackground", "bg_title", kCover, kHeight);
-  BuildHub(dummy, view, scene);
+  BuildHub(dummy, view, alerts, scene);
   ui::Button& configButton = BuildHud(dummy, view, scene);
   BuildIntro(root, view, scene);
   BuildLogin(root, view, scene);

@@ -6,7 +6,9 @@
 //       TitleBackground         what the title screen shows behind the title
 //       HubScrollView           the hub, one view's height above the title screen, scrolling
 //         the eight buildings, "<Scene>Building" each with its "<Scene>Button" (the event's
-//         button is "EventButton"), in the order of the model's SceneNames
+//         button is "EventButton"), in the order of the model's SceneNames; the shop,
+//         caravan, blacksmith, deck and tavern buildings carry their "<Scene>AlertIcon" badge
+//         ("StoreAlertIcon" for the shop) and the caravan the quests' "QuestsAlertIcon"
 //       Hud                     above the hub: the heading bar's place ("Heading"), the settings
 //                               ("ConfigButton") and news buttons, the games-service buttons and
 //                               the debug panel
@@ -14,7 +16,8 @@
 //     LoginPanel                the login box and the name box
 //     ConfigViewController      the settings panel (settings/config_layout.h), shut until its
 //                               button opens it
-//   MainScreen                  the manager with the model and the view controller
+//   MainScreen                  the manager with the model, the view controller and the badges'
+//                               MainScreenAlertController
 //   ConnectionWatcher
 //
 // Exposed by name for the steps that extend the scene: "MainScreen", "Heading", "ConfigButton",

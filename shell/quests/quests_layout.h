@@ -7,8 +7,7 @@
 //     ScrollView/Table       DailyTitle (with DailyInfoButton), GridDaily, SeriesTitle, GridFixed
 //   QuestsButton             with QuestsAlertIcon and its QuestsCountLabel
 //
-// Until the caravan screen exists the placeholder "Caravan" scene carries the button and the
-// popup.
+// The "Caravan" scene carries the button and the popup.
 
 #include <string>
 
