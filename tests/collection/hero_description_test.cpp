@@ -86,11 +86,8 @@ TEST_F(HeroDescriptionReplies, ARefusedPurchaseClosesThePanelAndSaysSo) {
 
 TEST_F(HeroDescriptionReplies, ARefusedUpgradeKeepsThePanelAsItWas) {
   StartWith({}, 500, 50, 10);
-  EnterTavern();
-  ASSERT_TRUE(Tap("Surface0"));
-  Step();
-  ASSERT_TRUE(Tap("InfoButton0"));
-  Step(2);
+  OpenFirstTeamHeroInfo();
+  if (HasFatalFailure()) return;
   auto& panel = *Model().HeroDescription();
   const std::string level = panel.levelLabel->text();
   Modals::ShowLoadingPopup();

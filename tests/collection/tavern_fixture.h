@@ -78,6 +78,14 @@ class TavernRoad : public startup_test::RoadTest {
     ASSERT_TRUE(world().StepUntil([&] { return !View().FactionCards().empty(); }, 100, 0.05)) << "no grid";
     Step(2);
   }
+  // Into the tavern and the information panel of the hero on the first surface.
+  void OpenFirstTeamHeroInfo() {
+    EnterTavern();
+    ASSERT_TRUE(Tap("Surface0"));
+    Step();
+    ASSERT_TRUE(Tap("InfoButton0"));
+    Step(2);
+  }
 
   static TavernManager& Manager() { return *TavernManager::Find(); }
   static TavernController& Controller() { return *Manager().controller(); }

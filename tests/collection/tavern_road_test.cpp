@@ -154,11 +154,8 @@ TEST_F(TavernRoad, BuyingAHeroTakesItsDiamondsOnceAndRebuildsTheGridOnItsTab) {
 
 TEST_F(TavernRoad, AnUpgradeTakesTheLevelsPriceAndRedrawsThePanelAtTheNextLevel) {
   StartWith({}, 500, 50, 10);
-  EnterTavern();
-  ASSERT_TRUE(Tap("Surface0"));
-  Step();
-  ASSERT_TRUE(Tap("InfoButton0"));
-  Step(2);
+  OpenFirstTeamHeroInfo();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(Shown("HeroDescriptionPanel"));
   auto& panel = *Model().HeroDescription();
   ASSERT_TRUE(Shown("UpgradeButton"));
