@@ -361,6 +361,12 @@ TEST_F(DeckScreenRoad, ACardUpgradedFromItsDescriptionRedrawsEveryTileOfIt) {
   EXPECT_EQ(popup.CardLevel(), 1);
   EXPECT_EQ(popup.UpgradePrice(), LocalGameData::MetaData().CardUpgradeAt(1)->Gold);
 
+  // Closed with its own button, it leaves the editor in reach.
+  engine::Transform* close = popup.transform().Find("CloseButton");
+  ASSERT_NE(close, nullptr);
+  ASSERT_TRUE(ui::Camera::ClickObject(close->gameObject()));
+  Step(2);
+  EXPECT_FALSE(Shown("UpgradeCardButton"));
   Leave();
   const Json stored = StoredDecks();
   for (const auto& level : stored["levels"])
