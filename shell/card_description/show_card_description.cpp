@@ -240,7 +240,9 @@ void ShowCardDescription::Start() {
   if (ui::Button* b = buyButton.Get()) ui::EventDelegate::Set(b->onClick, ui::EventDelegate(this, "OnClickedBuyButton"));
 }
 
-void ShowCardDescription::Update() {
+// In the late step, after every screen's Update: the heading bar then sees this Escape while the
+// popup is still open, so one press does not also leave the screen.
+void ShowCardDescription::LateUpdate() {
   if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && !Modals::HasInitTutorial()) ClosePopup();
 }
 

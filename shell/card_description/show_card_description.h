@@ -101,7 +101,7 @@ class ShowCardDescription : public engine::Component, public IClosable {
   CardModel* CardModelShown() const { return _cardModel.Get(); }
 
   void Start() override;
-  void Update() override;
+  void LateUpdate() override;
 
   static void DeclareMethods(engine::MethodTable& m);
 
@@ -120,7 +120,7 @@ class ShowCardDescription : public engine::Component, public IClosable {
   int _cardID = 0;
   int _cardLevel = 0;
   int _upgradePrice = 0;
-  // An upgrade sent and not yet answered: a second one waits for it.
+  // An upgrade sent and not yet answered: another tap sends nothing until the answer.
   bool m_waiting = false;
 };
 

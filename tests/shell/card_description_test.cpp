@@ -312,6 +312,8 @@ TEST_F(CardDescription, EscapeClosesItExceptDuringTheTutorial) {
   Modals::SetHasInitTutorial(false);
   PressEscape();
   EXPECT_FALSE(ShellTest::Shown(&popup.gameObject()));
+  // The same press does not also take the player back from the screen.
+  EXPECT_EQ(ActiveScene(), SceneLoader::sceneCaravan);
 }
 
 // ---- the level-up marker --------------------------------------------------------------------------
