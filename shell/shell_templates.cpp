@@ -1,5 +1,6 @@
 #include "shell/shell_templates.h"
 
+#include "shell/card_description/card_description_layout.h"
 #include "shell/feedback/currencies_feedback.h"
 #include "shell/level/level_templates.h"
 #include "shell/profile/profile_template.h"
@@ -12,6 +13,7 @@ void RegisterShellTemplates() {
   RegisterProfileTemplate();
   RegisterQuestTemplates();
   RegisterCurrenciesFeedbackTemplate();
+  RegisterCardDescriptionTemplates();
 }
 
 }  // namespace shell

@@ -10,6 +10,7 @@
 #include "foundation/popups/modals.h"
 #include "platform/engine/log.h"
 #include "platform/ui/tweener.h"
+#include "shell/card_description/show_card_description.h"
 
 using Game::Backend::LocalGameData;
 
@@ -102,9 +103,8 @@ void CardOptionsHandler::OnClickUseCard() {
 }
 
 void CardOptionsHandler::OnClickShowDescription() {
-  // The description popup reads the card from the tile it opens for; until its screen is built
-  // the popup service only opens its template.
-  if (ActionCard* card = selectedActionCard.Get(); card && card->CurrentCardModel)
-    if (ActionCardVisual* face = card->CardVisual()) face->ShowDescription();
+  // In its upgrade mode: the upgrade happens there, and the editor's tiles follow it.
+  if (ActionCard* card = selectedActionCard.Get())
+    if (CardModel* model = card->CurrentCardModel.Get()) shell::ShowCardDescriptionOf(*model);
   DeactivateCardOptions();
 }

@@ -3,6 +3,7 @@
 #include "collection/deck/deck_edits.h"
 #include "collection/deck/deck_screen_controller.h"
 #include "collection/deck/deck_screen_manager.h"
+#include "battle/definitions/card_model.h"
 #include "data/local_game_data.h"
 
 using Game::Backend::LocalGameData;
@@ -23,4 +24,14 @@ void DeckScreenModel::Start() {
   ReferenceInitialDataDecks = deck_edits::Snapshot(LocalGameData::DeckData().Decks());
   if (auto* m = manager())
     if (auto* controller = m->controller()) controller->StartController();
+}
+
+void DeckScreenModel::RefreshCardLevel(int cardId) {
+  for (const auto& handle : _allDeckCards) {
+    DeckCard* tile = handle.Get();
+    if (!tile) continue;
+    ActionCard* card = tile->CurrentActionCard.Get();
+    CardModel* shown = card ? card->CurrentCardModel.Get() : nullptr;
+    if (shown && shown->CardID() == cardId) card->UpdateVisuals(true);
+  }
 }

@@ -2,7 +2,8 @@
 // The deck editor's model: the collection's scroll view and grids, the tiles, and the copy of the
 // decks taken when the screen opened, against which leaving finds the decks to send. Its start is
 // the screen's start. While the screen is open it carries the player's unsent edits over every
-// "deck" section the backend sends (a rename's reply, a card upgrade).
+// "deck" section the backend sends (a rename's reply, a card upgrade). After an upgrade made in the
+// card description popup it redraws every tile of that card.
 
 #include <vector>
 
@@ -13,8 +14,9 @@
 #include "platform/engine/handle.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/scroll_view.h"
+#include "shell/card_description/show_card_description.h"
 
-class DeckScreenModel : public DeckScreenElement {
+class DeckScreenModel : public DeckScreenElement, public UpgradedCardTiles {
  public:
   engine::Handle<CardOptionsHandler> _cardOptionsHandler;
   engine::Handle<ui::ScrollView> _sView;
@@ -29,6 +31,10 @@ class DeckScreenModel : public DeckScreenElement {
   std::vector<engine::Handle<DeckCard>>& AllDeckCards() { return _allDeckCards; }
 
   std::vector<Game::Backend::DataModels::DeckData::Deck> ReferenceInitialDataDecks;
+
+  // Every tile showing the card (in the collection, the deck's slots and the selection) shows
+  // its new level and copies.
+  void RefreshCardLevel(int cardId) override;
 
   void OnEnable() override;
   void OnDisable() override;

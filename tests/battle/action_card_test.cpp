@@ -360,6 +360,16 @@ TEST_F(ActionCardTest, TheInformationButtonOpensTheCardDescription) {
   EXPECT_TRUE(Shown(&opened[0]->gameObject()));
 }
 
+// The menus' layer names what opens the popup: it is handed the card the face shows.
+TEST_F(ActionCardTest, TheInformationButtonHandsItsCardToTheDescriptionHook) {
+  std::vector<int> described;
+  CardDescriptionHooks::Get().showCardDescription = [&](const CardModel& card) { described.push_back(card.CardID()); };
+  ActionCardVisual& face = Face(ShowTile(kRareCard, 4, 0));
+  Step();
+  Tap(*face.InfoIcon());
+  EXPECT_EQ(described, std::vector<int>{kRareCard});
+}
+
 // ---- faults -----------------------------------------------------------------------------------------
 
 // The catalogue takes every template under "Cards/" for a card; the widgets' own stay out of it.

@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "battle/definitions/card_model.h"
+#include "battle/widgets/action_card_visual.h"
 #include "collection/deck/deck_card.h"
 #include "collection/deck/deck_screen_controller.h"
 #include "collection/deck/deck_screen_manager.h"
+#include "collection/deck/deck_screen_model.h"
 #include "platform/backend/document.h"
 #include "platform/engine/input.h"
 #include "platform/ui/pointer.h"
+#include "shell/card_description/show_card_description.h"
 #include "shell/main_screen/main_screen_manager.h"
 #include "tests/startup/road_fixture.h"
 
@@ -40,6 +44,14 @@ Json DeckSection() {
   return {{"selectedDeck", 0}, {"allCards", all}, {"decks", decks}, {"levels", levels}};
 }
 
+// The same decks; card 3 with `copies` copies.
+Json DeckSectionWithCopies(int copies) {
+  Json deck = DeckSection();
+  for (auto& card : deck["allCards"])
+    if (card["cardID"] == 3) card["amount"] = copies;
+  return deck;
+}
+
 std::vector<int> Ids(const Json& deck) { return deck.at("cardData").get<std::vector<int>>(); }
 
 class DeckScreenRoad : public RoadTest {
@@ -61,7 +73,7 @@ class DeckScreenRoad : public RoadTest {
 
   // The first start makes the account; the second is that of a player past the first play who
   // owns the decks above.
-  void StartWithDecks() {
+  void StartWithDecks(const Json& deckSection = DeckSection()) {
     Start(CountingService());
     ASSERT_TRUE(ReachMainScreen());
     const std::string user = LocalGameData::GeneralData().UserID();
@@ -69,7 +81,7 @@ class DeckScreenRoad : public RoadTest {
     trace_.reset();
     service_.reset();
     FinishTutorialInDocument(user);
-    WithStore(user, [](server::PlayerStore& store) { store.SetSection("deck", DeckSection()); });
+    WithStore(user, [&](server::PlayerStore& store) { store.SetSection("deck", deckSection); });
     user_ = user;
     Relaunch();
     Start(CountingService());
@@ -158,6 +170,30 @@ class DeckScreenRoad : public RoadTest {
     Tap("BackButton");
     ASSERT_TRUE(world().StepUntil([] { return ActiveScene() != SceneLoader::sceneDeckScreen; }, 200, 0.05))
         << "the editor never left";
+  }
+  // Taps the collection's tile of the card, then the popup's details action: the card
+  // description opens for it.
+  void OpenDescription(int cardId) {
+    char name[32];
+    std::snprintf(name, sizeof name, "DeckCard%02d", cardId);
+    engine::GameObject* tile = nullptr;
+    for (auto* t : engine::Object::FindObjectsOfType<DeckCard>())
+      if (t->gameObject().name() == name && t->gameObject().activeInHierarchy() && t->CanShowUse()) tile = &t->gameObject();
+    ASSERT_NE(tile, nullptr) << "no collection tile of card " << cardId;
+    ASSERT_TRUE(ui::Camera::ClickObject(*tile)) << name << " is covered";
+    Step(3);
+    // The options show the price of an upgradable card instead of the details; both open it.
+    Tap(Shown("DetailsButton") ? "DetailsButton" : "UpgradeButton");
+    ASSERT_TRUE(world().StepUntil([] { return Shown("UpgradeCardButton"); }, 20, 0.05)) << "no card description";
+  }
+  // Every tile of a card in the editor, and the level its face shows.
+  static std::vector<std::string> TileLevels(int cardId) {
+    std::vector<std::string> levels;
+    auto* model = DeckScreenManager::Find()->model();
+    for (auto& handle : model->AllDeckCards())
+      if (DeckCard* tile = handle.Get(); tile && tile->CardID() == cardId)
+        if (ActionCardVisual* face = tile->CurrentActionCard->CardVisual()) levels.push_back(face->levelLabel->text());
+    return levels;
   }
   int Count(const std::string& key) const { return static_cast<int>(std::count(sent_.begin(), sent_.end(), key)); }
 
@@ -290,6 +326,72 @@ TEST_F(DeckScreenRoad, EnteredFromTheArenaTheEditorReturnsThere) {
   Leave();
   EXPECT_EQ(SceneLoader::Instance()->LevelLoaderScene(), SceneLoader::sceneGameplay);
   EXPECT_FALSE(SceneLoader::Instance()->CanReturnToArena());
+}
+
+// ---- the card upgrade from the card description ----------------------------------------------------
+
+TEST_F(DeckScreenRoad, ACardUpgradedFromItsDescriptionRedrawsEveryTileOfIt) {
+  StartWithDecks(DeckSectionWithCopies(20));
+  if (HasFatalFailure()) return;
+  OpenTheEditor();
+  const int gold = LocalGameData::CurrencyData().Gold();
+  const int experience = LocalGameData::CurrencyData().PlayerExp();
+  const std::vector<std::string> before = TileLevels(3);
+  ASSERT_GE(before.size(), 2u) << "card 3 is in the collection and in the deck";
+  for (const auto& level : before) EXPECT_EQ(level, "Level 1");
+
+  OpenDescription(3);
+  ShowCardDescription& popup = *engine::Object::FindObjectOfType<ShowCardDescription>();
+  ASSERT_EQ(popup.CardID(), 3);
+  const int price = popup.UpgradePrice();
+  Tap("UpgradeCardButton");
+  Tap("PositiveButton");
+  ASSERT_TRUE(world().StepUntil([] { return !Modals::Instance()->IsLoading(); }, 100, 0.05))
+      << "the loading popup stayed";
+  Step(2);
+
+  EXPECT_EQ(LocalGameData::DeckData().GetCardLevelById(3), 1);
+  EXPECT_EQ(FindCardModel(3)->level, 1) << "the definition follows the stored level";
+  EXPECT_EQ(LocalGameData::CurrencyData().Gold(), gold - price);
+  EXPECT_EQ(LocalGameData::CurrencyData().PlayerExp(), experience + 1);
+  for (const auto& level : TileLevels(3)) EXPECT_EQ(level, "Level 2");
+  EXPECT_EQ(TileLevels(4), std::vector<std::string>(TileLevels(4).size(), "Level 1")) << "other cards stay";
+  // The popup shows the new level and the next step's price.
+  EXPECT_TRUE(Shown("UpgradeCardButton"));
+  EXPECT_EQ(popup.CardLevel(), 1);
+  EXPECT_EQ(popup.UpgradePrice(), LocalGameData::MetaData().CardUpgradeAt(1)->Gold);
+
+  // Closed with its own button, it leaves the editor in reach.
+  engine::Transform* close = popup.transform().Find("CloseButton");
+  ASSERT_NE(close, nullptr);
+  ASSERT_TRUE(ui::Camera::ClickObject(close->gameObject()));
+  Step(2);
+  EXPECT_FALSE(Shown("UpgradeCardButton"));
+  Leave();
+  const Json stored = StoredDecks();
+  for (const auto& level : stored["levels"])
+    if (level["cardID"] == 3) EXPECT_EQ(level["level"], 1);
+}
+
+// The device thought the copies enough; the service, which counts its own, refuses.
+TEST_F(DeckScreenRoad, AnUpgradeRefusedForWantOfCopiesClosesTheLoadingPopup) {
+  StartWithDecks();
+  if (HasFatalFailure()) return;
+  OpenTheEditor();
+  ASSERT_TRUE(LocalGameData::DeckData().FromBackendData("deck", backend::Document(Json{{"deck", DeckSectionWithCopies(20)}})));
+  const int gold = LocalGameData::CurrencyData().Gold();
+
+  OpenDescription(3);
+  Tap("UpgradeCardButton");
+  Tap("PositiveButton");
+  ASSERT_TRUE(world().StepUntil([] { return !Modals::Instance()->IsLoading(); }, 100, 0.05))
+      << "the loading popup stayed";
+  Step(2);
+  EXPECT_EQ(LocalGameData::DeckData().GetCardLevelById(3), 0);
+  EXPECT_EQ(LocalGameData::CurrencyData().Gold(), gold);
+  EXPECT_TRUE(Shown("UpgradeCardButton")) << "the popup keeps showing the card";
+  EXPECT_EQ(engine::Object::FindObjectOfType<ShowCardDescription>()->CardLevel(), 0);
+  for (const auto& level : TileLevels(3)) EXPECT_EQ(level, "Level 1");
 }
 
 }  // namespace
