@@ -71,8 +71,39 @@ struct LinkSettings {
   std::string iosStoreUrl = "https://example.org/store/ios/zunt";
 };
 
+// What the stand-in store does with a purchase.
+enum class PurchaseOutcome { Finish, Fail, Defer };
+
+enum class InitializationFailureReason { PurchasingUnavailable, NoProductsAvailable, AppNotKnown };
+
+enum class PurchaseFailureReason {
+  PurchasingUnavailable,
+  ExistingPurchasePending,
+  ProductUnavailable,
+  SignatureInvalid,
+  UserCancelled,
+  PaymentDeclined,
+  DuplicateTransaction,
+  Unknown
+};
+
+struct StoreSettings {
+  // The catalogue the game ships, with the store's listing of each product; empty: the
+  // content folder's "store/catalogue.json".
+  std::string catalogueFile;
+  std::string packageName = "com.zuntgame";
+
+  // Stand-in behaviour.
+  bool initializeSucceeds = true;
+  InitializationFailureReason initializeFailure = InitializationFailureReason::PurchasingUnavailable;
+  PurchaseOutcome outcome = PurchaseOutcome::Finish;
+  PurchaseFailureReason failureReason = PurchaseFailureReason::UserCancelled;  // of a failed purchase
+  std::string transactionsFileName = "store_transactions.json";
+};
+
 struct ServiceSettings {
   AdSettings ads;
+  StoreSettings store;
   GamesSettings games;
   AnalyticsSettings analytics;
   LinkSettings links;
