@@ -1,9 +1,11 @@
 #include "shell/shell_templates.h"
 
+#include "platform/engine/world.h"
 #include "shell/feedback/currencies_feedback.h"
 #include "shell/level/level_templates.h"
 #include "shell/profile/profile_template.h"
 #include "shell/quests/quests_layout.h"
+#include "shell/store/store_layout.h"
 
 namespace shell {
 
@@ -12,6 +14,7 @@ void RegisterShellTemplates() {
   RegisterProfileTemplate();
   RegisterQuestTemplates();
   RegisterCurrenciesFeedbackTemplate();
+  RegisterStoreTemplate(engine::ContentFolder());
 }
 
 }  // namespace shell
