@@ -1,5 +1,9 @@
 #include "shell/store/store_layout.h"
 
+#include <cstdint>
+#include <limits>
+#include <optional>
+
 #include "battle/widgets/action_card.h"
 #include "battle/widgets/card_templates.h"
 #include "foundation/popups/modals.h"
@@ -190,19 +194,24 @@ GoldPackTable ReadGoldPacks(const std::string& path) {
                        (error == backend::JsonFileError::Unreadable ? "unreadable" : "not a list"));
     return out;
   }
+  // A whole amount above 0 that fits an int, or nothing.
+  auto amount = [](const backend::Json& pack, const char* key) -> std::optional<int> {
+    if (!pack.is_object() || !pack.contains(key) || !pack[key].is_number_integer()) return std::nullopt;
+    const auto value = pack[key].get<std::int64_t>();
+    if (value <= 0 || value > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(value);
+  };
   for (const auto& pack : *json) {
-    const auto diamond = pack.is_object() ? pack.find("diamond") : json->end();
-    const auto gold = pack.is_object() ? pack.find("gold") : json->end();
-    if (!pack.is_object() || diamond == pack.end() || gold == pack.end() || !diamond->is_number_integer() ||
-        !gold->is_number_integer() || diamond->get<long long>() <= 0 || gold->get<long long>() <= 0 ||
-        diamond->get<long long>() > INT32_MAX || gold->get<long long>() > INT32_MAX) {
+    const auto diamond = amount(pack, "diamond");
+    const auto gold = amount(pack, "gold");
+    if (!diamond || !gold) {
       // The service prices by the same table: a pack it cannot read must not be offered either.
       engine::Log::Error("Store: gold pack " + std::to_string(out.costs.size()) + " of " + path +
                          " needs a positive whole \"diamond\" and \"gold\"; it and the packs after it are hidden");
       break;
     }
-    out.costs.push_back(static_cast<int>(diamond->get<long long>()));
-    out.rewards.push_back(static_cast<int>(gold->get<long long>()));
+    out.costs.push_back(*diamond);
+    out.rewards.push_back(*gold);
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #include "data/local_game_data.h"
 #include "foundation/local_save/local_save_data.h"
 #include "foundation/popups/modals.h"
+#include "foundation/popups/popup_modal.h"
 #include "foundation/services/audio/sound_manager.h"
 #include "platform/engine/log.h"
 #include "platform/ui/button.h"

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "battle/definitions/card_model.h"
 #include "battle/widgets/action_card.h"
 #include "tests/shell/store_fixture.h"
 #include "tests/support/param_names.h"
