@@ -100,6 +100,8 @@ void StoreCards::UpdateProducts() {
     if (auto* widget = At(actionCards, i)) {
       widget->SetVisuals(*SlotCardModel());
       if (auto* face = widget->CardVisual()) face->DeactivateRankVisuals();
+      // The offer's button takes the tap: the tile's own would open its face's information.
+      widget->ToggleCardInteraction(false, false);
     }
     Show(At(goldIcons, i), _isGoldCost);
     if (auto* l = At(goldCostLabels, i)) Show(&l->gameObject(), _isGoldCost);

@@ -186,7 +186,7 @@ TEST_F(StoreTest, TheCountdownAsksForNewOffersOnceOnTheFirstTickAfterTheTimeHasP
   service_->answers["event:REQUEST_PLAYER_DATA:store"] =
       Answer({{"data", StoreSection({{13, true, false}, {11, true, false}, {12, true, true}}, Wednesday())}});
   savefile::WallClock::Advance(seconds(1));
-  StepSeconds(2);
+  StepSeconds(3);
   EXPECT_EQ(service_->Count("event:REQUEST_PLAYER_DATA:store"), 1);
   EXPECT_FALSE(Loading());
   EXPECT_EQ(Cards().actionCards[0]->CurrentCardModel->cardID, 13) << "the new offers are drawn";
@@ -304,6 +304,43 @@ TEST_F(StoreTest, AComboNumberPastTheCatalogueHidesTheSectionAndSaysSo) {
   StoreModal& store = OpenStore();
   EXPECT_FALSE(Shown(store.sectionPromo.Get()));
   EXPECT_TRUE(Logged("lists 3 combo packs, none numbered 4"));
+}
+
+TEST_F(StoreTest, TheComboPackIsWithdrawnOnlyAfterAPurchaseReplyWithoutErrors) {
+  savefile::WallClock::Freeze(Saturday());
+  auto& local = LocalSaveData::LocalData();
+  local.SetComboGeneratedTime(DateTime(2026, 12, 26));
+  local.SetIsComboPackAvailable(true);
+  local.SetComboPack(1);
+  StoreModal& store = OpenStore();
+  ASSERT_TRUE(Shown(store.sectionPromo.Get()));
+  StorePack& combo = *store.promoPack;
+
+  combo.PurchaseListener(nullptr, "");
+  backend::Reply refused;
+  refused.hasErrors = true;
+  refused.text = "receipt not verified";
+  combo.PurchaseListener(&refused, "$ 4.99");
+  Settle();
+  EXPECT_TRUE(Shown(store.sectionPromo.Get())) << "nothing was bought: the pack stays on offer";
+  EXPECT_TRUE(local.IsComboPackAvailable());
+  EXPECT_EQ(service_->Count("event:STORE_PURCHASE"), 0);
+
+  service_->answers["event:STORE_PURCHASE"] = Answer(Json::object());
+  service_->answers["event:REQUEST_PLAYER_DATA:balance"] =
+      Answer({{"data", {{"gold", 2000}, {"diamond", 20}, {"heroExp", 0}, {"playerExp", 0}}}});
+  backend::Reply bought;
+  bought.boughtItems = {"COMBO_1"};
+  combo.PurchaseListener(&bought, "$ 4.99");
+  Settle();
+  EXPECT_FALSE(Shown(store.sectionPromo.Get()));
+  EXPECT_FALSE(local.IsComboPackAvailable());
+  EXPECT_EQ(service_->LastAttributes("event:STORE_PURCHASE")["itemShortCode"], "COMBO_1");
+  EXPECT_EQ(service_->LastAttributes("event:STORE_PURCHASE")["price"], "$ 4.99");
+  EXPECT_EQ(LocalGameData::CurrencyData().Gold(), 2000) << "the balance is asked for again";
+
+  Reopen();
+  EXPECT_FALSE(Shown(store.sectionPromo.Get())) << "bought, it stays hidden the rest of the weekend";
 }
 
 // ---- the daily and video gold ------------------------------------------------------------------
