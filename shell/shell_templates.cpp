@@ -1,6 +1,7 @@
 #include "shell/shell_templates.h"
 
 #include "platform/engine/world.h"
+#include "shell/card_description/card_description_layout.h"
 #include "shell/feedback/currencies_feedback.h"
 #include "shell/level/level_templates.h"
 #include "shell/profile/profile_template.h"
@@ -14,6 +15,7 @@ void RegisterShellTemplates() {
   RegisterProfileTemplate();
   RegisterQuestTemplates();
   RegisterCurrenciesFeedbackTemplate();
+  RegisterCardDescriptionTemplates();
   RegisterStoreTemplate(engine::ContentFolder());
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "battle/definitions/definition_templates.h"
+#include "battle/widgets/action_card_visual.h"
 #include "collection/deck/deck_screen_layout.h"
 #include "collection/tavern/tavern_layout.h"
 #include "data/catalogue/cached_resources.h"
@@ -33,6 +34,7 @@
 #include "platform/realtime/network.h"
 #include "platform/services/ad_notice.h"
 #include "server/backend/service.h"
+#include "shell/card_description/show_card_description.h"
 #include "shell/feedback/currencies_feedback.h"
 #include "shell/heading/heading_builder.h"
 #include "shell/level/level_up_feedback.h"
@@ -215,6 +217,9 @@ void CompositionRoot::WireData() {
   shell::RegisterShellTemplates();
   // A level rise of the currency model opens the level-up popup and reports the new level.
   shell::ListenToLevelUps();
+  // ---- card description: a card face's information button opens the shell's popup for its card
+  CardDescriptionHooks::Get().showCardDescription = shell::ShowCardDescriptionOf;
+  // ---- end card description
 
   auto& hooks = ConnectionHooks::Get();
   hooks.heroCount = [] { return static_cast<int>(CachedResources::GetCachedHeroes().size()); };
@@ -309,6 +314,8 @@ void CompositionRoot::LogEmptyHooks() {
   collect(TutorialScripts::kServiceName, TutorialScripts::Get().Hooks());
   collect("AdNotices", {{"finishedView", services::AdNotices::HasFinishedViewHook()}});
   collect("EventPopupHooks", {{"showCurrenciesFeedback", static_cast<bool>(EventPopupHooks::Get().showCurrenciesFeedback)}});
+  collect("CardDescriptionHooks",
+          {{"showCardDescription", static_cast<bool>(CardDescriptionHooks::Get().showCardDescription)}});
   for (const auto& name : m_emptyHooks) engine::Log::Info("Hook left empty: " + name);
 }
 

@@ -110,10 +110,13 @@ void ActionCardVisual::ShowDescription() {
     engine::Log::Error("ActionCardVisual " + name() + ": no card is shown, so there is no description to open");
     return;
   }
-  // The popup that reads the card is a screen of a later layer; until it exists the service only
-  // opens its template.
-  Modals::ShowCardDescriptionPopup();
+  if (auto& show = CardDescriptionHooks::Get().showCardDescription)
+    show(*Card());
+  else
+    Modals::ShowCardDescriptionPopup();
 }
+
+CardDescriptionHooks& CardDescriptionHooks::Get() { return engine::WorldStatic<CardDescriptionHooks>::Get(); }
 
 void ActionCardVisual::Start() {
   if (ui::Button* button = btnInfo.Get()) ui::EventDelegate::Set(button->onClick, ui::EventDelegate(this, "ShowDescription"));

@@ -2,6 +2,7 @@
 // A card's face: picture, action-point cost, rarity frame, level with three rank stars, the
 // particles of legendary cards and an information button that opens the card description.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@
 #include "platform/ui/widget.h"
 
 class CardModel;
+
+// The card description popup belongs to the menus' layer above this one; the composition root
+// names what opens it for a card. Until then the information button opens the bare popup.
+struct CardDescriptionHooks {
+  std::function<void(const CardModel& card)> showCardDescription;
+  static CardDescriptionHooks& Get();
+};
 
 class ActionCardVisual : public engine::Component {
  public:

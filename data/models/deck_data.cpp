@@ -104,26 +104,31 @@ DeckData::Deck DeckData::CurrentDeck() const {
   return m_decks[static_cast<std::size_t>(m_selectedDeck)];
 }
 
-void DeckData::ImproveCardRequest(int cardId, std::function<void()> onRefresh) {
+void DeckData::ImproveCardRequest(int cardId, std::function<void()> onRefresh, std::function<void()> onError) {
   backend::EventRequest(backend::events::kImproveCards)
       .Set(backend::events::attribute::kCardId, static_cast<std::int32_t>(cardId))
-      .Send([this, cardId, onRefresh = std::move(onRefresh)](const backend::Reply& reply) {
-        OnImproveCardReply(cardId, reply, onRefresh);
+      .Send([this, cardId, onRefresh = std::move(onRefresh), onError = std::move(onError)](const backend::Reply& reply) {
+        OnImproveCardReply(cardId, reply, onRefresh, onError);
       });
 }
 
-bool DeckData::OnImproveCardReply(int cardId, const backend::Reply& reply, const std::function<void()>& onRefresh) {
+bool DeckData::OnImproveCardReply(int cardId, const backend::Reply& reply, const std::function<void()>& onRefresh,
+                                  const std::function<void()>& onError) {
+  const auto fail = [&] {
+    if (onError) onError();
+    return false;
+  };
   if (reply.hasErrors) {
     engine::Log::Error(reply.text);
-    return false;
+    return fail();
   }
-  if (!FromBackendData("deck", reply.scriptData)) return false;
-  if (!LocalGameData::CurrencyData().FromBackendData("balance", reply.scriptData)) return false;
+  if (!FromBackendData("deck", reply.scriptData)) return fail();
+  if (!LocalGameData::CurrencyData().FromBackendData("balance", reply.scriptData)) return fail();
   AnalyticsController::TrackImproveCards(cardId);
   const auto& lookup = DefinitionLookup::Get();
   if (lookup.setCardLevel && !lookup.setCardLevel(cardId, GetCardLevelById(cardId))) {
     engine::Log::Error("DeckData: no card definition for the upgraded card " + std::to_string(cardId));
-    return false;
+    return fail();
   }
   if (onRefresh) onRefresh();
   return true;

@@ -60,10 +60,13 @@ class DeckData {
   // The mean of (stored level + 1) over the selected deck's owned cards; 0 when it holds none.
   float GetCurrentDeckAverageLevel() const;
 
-  // Asks the backend to upgrade a card; `onRefresh` runs once the reply has been applied.
-  void ImproveCardRequest(int cardId, std::function<void()> onRefresh = {});
+  // Asks the backend to upgrade a card; `onRefresh` runs once the reply has been applied. Every
+  // other outcome (a refusal, a reply that could not be applied) runs `onError` instead, so a
+  // caller that opened the loading popup can always close it: exactly one of the two runs.
+  void ImproveCardRequest(int cardId, std::function<void()> onRefresh = {}, std::function<void()> onError = {});
   // The upgrade reply: the deck, then the balance, then the definition's level.
-  bool OnImproveCardReply(int cardId, const backend::Reply& reply, const std::function<void()>& onRefresh);
+  bool OnImproveCardReply(int cardId, const backend::Reply& reply, const std::function<void()>& onRefresh,
+                          const std::function<void()>& onError = {});
 
   int SelectedDeck() const { return m_selectedDeck; }
   const std::vector<Deck>& Decks() const { return m_decks; }

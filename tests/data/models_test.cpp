@@ -561,15 +561,31 @@ TEST_F(ModelsTest, TheCardUpgradeReplyAppliesDeckBalanceAndDefinition) {
   reply.scriptData = Doc(R"({"deck": {"selectedDeck": 0, "allCards": [{"cardID": 3, "amount": 2}], "decks": [],
       "levels": [{"cardID": 3, "level": 3}]}, "balance": {"gold": 450, "diamond": 20}})");
   bool called = false;
-  ASSERT_TRUE(LocalGameData::DeckData().OnImproveCardReply(3, reply, [&] { called = true; }));
+  int errors = 0;
+  ASSERT_TRUE(LocalGameData::DeckData().OnImproveCardReply(3, reply, [&] { called = true; }, [&] { ++errors; }));
   EXPECT_TRUE(called);
+  EXPECT_EQ(errors, 0);
   EXPECT_EQ(catalogue_.levels[3], 3);
   EXPECT_EQ(LocalGameData::CurrencyData().Gold(), 450);
 
   called = false;
-  EXPECT_FALSE(LocalGameData::DeckData().OnImproveCardReply(77, reply, [&] { called = true; }));
+  EXPECT_FALSE(LocalGameData::DeckData().OnImproveCardReply(77, reply, [&] { called = true; }, [&] { ++errors; }));
   EXPECT_FALSE(called);
+  EXPECT_EQ(errors, 1);
   EXPECT_TRUE(HasError("no card definition for the upgraded card 77"));
+}
+
+TEST_F(ModelsTest, ACardUpgradeReplyThatCannotBeAppliedTakesTheErrorPath) {
+  InstallCatalogue({1, 2, 3, 4, 5, 6, 7, 8}, {{3, 1}, {10, 0}, {11, 0}, {12, 0}});
+  ParseNewPlayer(NewPlayerScriptData());
+  backend::Reply noBalance;
+  noBalance.scriptData = Doc(R"({"deck": {"selectedDeck": 0, "allCards": [], "decks": []}})");
+  bool called = false;
+  int errors = 0;
+  EXPECT_FALSE(LocalGameData::DeckData().OnImproveCardReply(3, noBalance, [&] { called = true; }, [&] { ++errors; }));
+  EXPECT_FALSE(called);
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(LocalGameData::CurrencyData().Gold(), 500);
 }
 
 // ---- the deck, its levels and its average ---------------------------------------------------------

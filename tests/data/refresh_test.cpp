@@ -217,13 +217,16 @@ TEST_F(RefreshTest, TheEventResultAndTheCardUpgradeSendTheirAttributes) {
   service_->answers["event:IMPROVE_CARDS"] = Refused();
   LocalGameData::SpecialEventData().SendEventResult(40, true);
   bool called = false;
-  LocalGameData::DeckData().ImproveCardRequest(3, [&] { called = true; });
+  int errors = 0;
+  LocalGameData::DeckData().ImproveCardRequest(3, [&] { called = true; }, [&] { ++errors; });
   Settle();
   ASSERT_EQ(service_->requests.size(), 2u);
   EXPECT_EQ(service_->requests[0]["attributes"], Json({{"score", 40}, {"isDuplicating", "true"}}));
   EXPECT_EQ(service_->requests[1]["attributes"], Json({{"cardId", 3}}));
   EXPECT_EQ(LocalGameData::SpecialEventData().RewardScoreRequired(), 500);
+  // The refusal reaches the caller through its error path only, once.
   EXPECT_FALSE(called);
+  EXPECT_EQ(errors, 1);
 }
 
 }  // namespace
