@@ -16,10 +16,7 @@
 #include "platform/engine/world.h"
 #include "platform/ui/tools.h"
 #include "platform/ui/widget.h"
-#if __has_include("shell/card_description/show_card_description.h")
 #include "shell/card_description/show_card_description.h"
-#define STORE_HAS_DESCRIPTION 1
-#endif
 
 using Game::Backend::LocalGameData;
 namespace keys = backend::events;
@@ -118,14 +115,12 @@ void StoreCards::OnClickProduct(int i) {
   if (!GetCardSlotProperties(i)) return;
   _slotIndex = i;
   engine::Handle<StoreCards> self(this);
-#ifdef STORE_HAS_DESCRIPTION
   Modals::ShowCardDescription<ShowCardDescription>(
       *SlotCardModel(),
       [self] {
         if (auto* cards = self.Get()) cards->BuyCardsRequest();
       },
       _isGoldCost, _purchaseCost);
-#endif
 }
 
 void StoreCards::BuyCardsRequest() {

@@ -96,6 +96,13 @@ class StoreRoad : public startup_test::RoadTest {
     return *store;
   }
   static bool Loading() { return Modals::Instance()->IsLoading(); }
+  // Taps the offer and, in the card description it opens, the buy button.
+  void BuyOffer(StoreCards& cards, int i) {
+    Click(&cards.productButtons[static_cast<std::size_t>(i)]->gameObject());
+    Step(2);
+    Click(engine::GameObject::Find("BuyCardButton"));
+    Step();
+  }
   bool Settle(const std::function<bool()>& until) { return world().StepUntil(until, 200, 0.05); }
 
   std::string userId_;
@@ -118,14 +125,13 @@ TEST_F(StoreRoad, ACardOfferIsPaidOnceEvenWhenItsReplyIsLost) {
   const int price = cards.SlotPurchaseCost();
 
   loseNext_ = "PURCHASE_CARDS";
-  cards.OnClickProduct(0);
-  cards.BuyCardsRequest();
+  BuyOffer(cards, 0);
   ASSERT_TRUE(Settle([] { return !Loading(); })) << "the lost reply closes the loading popup";
   EXPECT_TRUE(LocalGameData::StoreData().CardSlots()[0].IsActive()) << "nothing changes on the device";
   EXPECT_EQ(Section("balance")[currency], balanceBefore[currency].get<int>() - price);
 
   // Tried again, the service refuses the bought offer: the player pays once.
-  cards.BuyCardsRequest();
+  BuyOffer(cards, 0);
   ASSERT_TRUE(Settle([] { return !Loading(); }));
   Step(10, 0.05);
   EXPECT_EQ(sent_["PURCHASE_CARDS"], 2);

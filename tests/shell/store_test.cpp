@@ -10,6 +10,7 @@
 
 #include "battle/definitions/card_model.h"
 #include "battle/widgets/action_card.h"
+#include "shell/card_description/show_card_description.h"
 #include "tests/shell/store_fixture.h"
 #include "tests/support/param_names.h"
 
@@ -132,6 +133,27 @@ TEST_F(StoreTest, EachOfferShowsItsCardPriceInItsCurrencyAndCopiesAndAnInactiveO
   EXPECT_TRUE(cards.productButtons[0]->isEnabled());
   EXPECT_FALSE(cards.productButtons[2]->isEnabled()) << "a bought offer shows its card with a disabled button";
   EXPECT_TRUE(Shown(&cards.productButtons[2]->gameObject()));
+}
+
+TEST_F(StoreTest, TappingAnOfferOpensItsCardInPurchaseModeWhoseBuyButtonSendsThePurchase) {
+  SetBalance(0, 100, 45);  // level 10
+  OpenStore();
+  Tap(&Cards().productButtons[1]->gameObject());
+  Step(2);
+  auto* description = Modals::Instance()->_cardDescriptionPopup.Get();
+  ASSERT_TRUE(Shown(description));
+  auto* popup = description->GetComponent<ShowCardDescription>();
+  EXPECT_EQ(popup->CardID(), 11);
+  EXPECT_EQ(Text(popup->buyCostLabel), "15");
+  EXPECT_TRUE(Shown(popup->buyCurrencyIcons[1].Get())) << "priced in diamonds";
+
+  Tap(&popup->buyButton->gameObject());
+  EXPECT_TRUE(Loading());
+  Step();
+  EXPECT_FALSE(Shown(description));
+  Settle();
+  EXPECT_EQ(service_->LastAttributes("event:PURCHASE_CARDS"), (Json{{"slotIndex", 1}, {"quantity", 3}}));
+  EXPECT_FALSE(Loading());
 }
 
 TEST_F(StoreTest, AStoreSectionWithFewerThanThreeOffersHidesThePlacesWithoutOneAndSaysSo) {
