@@ -12,7 +12,9 @@ complete, a team faction its plates offer), every hero rarity has a diamond
 price and the diamond steps of the level tables cost something, the quests'
 content (the daily-mission pool, the achievement series, the win-reward track)
 holds what the service counts and the quests popup shows, and the
-combinations the battle rules turn into dead or broken content are refused.
+combinations the battle rules turn into dead or broken content are refused;
+the store's goods, catalogue and gold packs agree with each other and keep
+the store's gold apart from the battles' by its amount.
 Exits 0 when everything passes, 1 when there are problems (each one printed),
 2 when a schema or the text table is missing or unreadable.
 """
@@ -54,6 +56,17 @@ ACHIEVEMENT_SERIES = ("win", "battle", "forge", "hire", "reach", "unlock")
 QUEST_TEXTS = ("TooltipDailyMission", "SeasonReset", "Days") + FACTION_KEYS
 # The win-reward track's slots that pay diamonds; the others pay gold.
 DIAMOND_SLOTS = (3, 5, 7)
+
+# The store's packs by the catalogue's tag: how many the store shows of each.
+STORE_PACKS = {"diamondpacks": 6, "combopacks": 5, "starterpacks": 1}
+STARTER_PACK = {"productId": "com.zuntgame.starterpack1", "heroID": 18, "cardID": 13}
+GOLD_PACKS = 3
+# The store's free gold before the level bonus and the highest bonus (player level 30): a credit
+# of gold is told apart by its amount, so these, the gold packs and the battle credits must differ
+# at every bonus.
+DAILY_GOLD = 30
+VIDEO_GOLD = 40
+MAX_BONUS = 145
 
 # A chain may wait this long inside one action before the played card object,
 # which goes 0.4 s after the chain's last start, takes the action with it.
@@ -625,6 +638,77 @@ class Checker:
                 if not isinstance(table[level].get("diamond"), int) or table[level]["diamond"] <= 0:
                     self.fail("balance/" + name, "row %d is paid in diamonds and needs a price above 0" % level)
 
+    def check_store(self, hero_ids, card_ids):
+        """The store's goods, its catalogue of products and the gold packs the store and the service share."""
+        goods = self.read_json("virtual_goods.json")
+        if not isinstance(goods, list):
+            if goods is not None:
+                self.fail("virtual_goods.json", "must hold a list")
+            goods = []
+        products = set()
+        for tag, count in STORE_PACKS.items():
+            tagged = [g for g in goods if isinstance(g, dict) and g.get("tags") == tag]
+            if len(tagged) != count:
+                self.fail("virtual_goods.json", "the store shows %d of %r; the list has %d" % (count, tag, len(tagged)))
+        for i, g in enumerate(goods):
+            where = "virtual_goods.json [%d]" % i
+            product = g.get("googlePlayProductId") if isinstance(g, dict) else None
+            if not isinstance(product, str) or not product:
+                self.fail(where, "needs a product id")
+                continue
+            if product in products:
+                self.fail(where, "sells %r a second time" % product)
+            products.add(product)
+            costs = g.get("currencyCosts", {})
+            for k in ("gold", "diamond", "heroExp"):
+                if not (self.whole(costs.get(k, 0)) and costs.get(k, 0) >= 0):
+                    self.fail(where, "%r must be a whole number of 0 or more" % k)
+            if g.get("tags") == "starterpacks":
+                pack = g.get("starterPack", {})
+                if product != STARTER_PACK["productId"] or pack.get("heroID") != STARTER_PACK["heroID"] \
+                        or pack.get("cardID") != STARTER_PACK["cardID"]:
+                    self.fail(where, "the starter pack is %r with hero %d and card %d" % (
+                        STARTER_PACK["productId"], STARTER_PACK["heroID"], STARTER_PACK["cardID"]))
+                if pack.get("heroID") not in hero_ids or pack.get("cardID") not in card_ids:
+                    self.fail(where, "the starter pack's hero and card need definitions")
+        catalogue = self.read_json("store/catalogue.json")
+        listed = set()
+        for i, p in enumerate(catalogue.get("products", []) if isinstance(catalogue, dict) else []):
+            where = "store/catalogue.json products[%d]" % i
+            if not isinstance(p.get("productId"), str) or p.get("type") not in ("Consumable", "NonConsumable", "Subscription"):
+                self.fail(where, "needs a product id and a type")
+                continue
+            if not isinstance(p.get("localizedPrice"), str) or not p["localizedPrice"] \
+                    or not isinstance(p.get("price"), (int, float)) or p["price"] <= 0:
+                self.fail(where, "needs a price above 0 and its localised text")
+            listed.add(p["productId"])
+        for product in sorted(products - listed):
+            self.fail("store/catalogue.json", "lacks %r, which the virtual goods sell" % product)
+        for product in sorted(listed - products):
+            self.fail("store/catalogue.json", "lists %r, which no virtual good sells" % product)
+        packs = self.read_json("balance/gold_packs.json")
+        bases = [("the daily gold", DAILY_GOLD), ("the video gold", VIDEO_GOLD)]
+        if not isinstance(packs, list) or len(packs) != GOLD_PACKS:
+            self.fail("balance/gold_packs.json", "the store shows %d gold packs" % GOLD_PACKS)
+            packs = packs if isinstance(packs, list) else []
+        for i, p in enumerate(packs):
+            if not (isinstance(p, dict) and self.whole(p.get("diamond")) and p["diamond"] > 0
+                    and self.whole(p.get("gold")) and 0 < p["gold"] <= 100000):
+                self.fail("balance/gold_packs.json [%d]" % i, "needs a whole diamond price above 0 and gold from 1 to 100000")
+                continue
+            bases.append(("gold pack %d" % i, p["gold"]))
+        store_count = len(bases)
+        battle = self.read_json("balance/battle.json")
+        credits = battle.get("credits", {}) if isinstance(battle, dict) else {}
+        bases += [("the battle credit %r" % k, v) for k, v in credits.items() if self.whole(v)]
+        for bonus in range(MAX_BONUS + 1):
+            paid = [(name, base + base * bonus // 100) for name, base in bases]
+            for a in range(store_count):
+                for b in range(a + 1, len(paid)):
+                    if paid[a][1] == paid[b][1]:
+                        self.fail("balance/gold_packs.json", "%s and %s both pay %d gold at a bonus of %d%%" % (
+                            paid[a][0], paid[b][0], paid[a][1], bonus))
+
     def read_json(self, name):
         path = os.path.join(self.root, name)
         try:
@@ -726,6 +810,7 @@ class Checker:
         self.check_documents(set(hero_ids), set(card_ids))
         self.check_prices()
         self.check_quests(set(hero_ids))
+        self.check_store(set(hero_ids), set(card_ids))
         for p in self.problems:
             print(p)
         if self.problems:

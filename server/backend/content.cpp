@@ -322,7 +322,115 @@ std::vector<std::string> CheckCreditsApart(const BattleBalance& battle, int maxB
   return out;
 }
 
+std::vector<std::string> CheckStoreCreditsApart(const BattleBalance& battle, const std::vector<GoldPack>& packs,
+                                                int maxBonus) {
+  std::vector<std::string> out;
+  std::vector<std::pair<std::string, std::int64_t>> bases = {{"the daily gold", kDailyGold},
+                                                             {"the video gold", kVideoGold}};
+  for (std::size_t i = 0; i < packs.size(); ++i) bases.emplace_back("gold pack " + std::to_string(i), packs[i].gold);
+  const std::size_t storeCount = bases.size();
+  for (auto& [kind, base] : battle.credits) bases.emplace_back("the battle credit \"" + kind + "\"", base);
+  for (int bonus = 0; bonus <= maxBonus; ++bonus)
+    for (std::size_t a = 0; a < storeCount; ++a)
+      for (std::size_t b = a + 1; b < bases.size(); ++b)
+        if (WithBonus(bases[a].second, bonus) == WithBonus(bases[b].second, bonus))
+          out.push_back("store: " + bases[a].first + " and " + bases[b].first + " both pay " +
+                        std::to_string(WithBonus(bases[a].second, bonus)) + " gold at a level bonus of " +
+                        std::to_string(bonus) + "%, so a credit could not tell them apart");
+  return out;
+}
+
+int Content::PlayerLevel(std::int64_t playerExp) const {
+  // The game's own rule: one level per five points, 1 to 30.
+  return static_cast<int>(std::clamp<std::int64_t>(playerExp / 5 + 1, 1, 30));
+}
+
+const GoldPack* Content::GoldPackPaying(std::int64_t gold, int bonusPercent) const {
+  for (const GoldPack& pack : goldPacks)
+    if (WithBonus(pack.gold, bonusPercent) == gold) return &pack;
+  return nullptr;
+}
+
+const StarterPackGoods* Content::StarterPackSoldAs(std::string_view productId) const {
+  for (const StarterPackGoods& pack : starterPacks)
+    if (pack.productId == productId) return &pack;
+  return nullptr;
+}
+
 namespace {
+
+// The gold packs as the store's builder and the exchange read them: three records of a whole
+// "diamond" price and a whole base "gold", both above 0.
+std::vector<GoldPack> ReadGoldPacks(const Json& table, std::vector<std::string>* problems) {
+  std::vector<GoldPack> packs;
+  auto problem = [&](std::string text) {
+    if (problems) problems->push_back("gold packs: " + std::move(text));
+  };
+  if (!table.is_array()) {
+    problem("not a list");
+    return packs;
+  }
+  if (table.size() != 3) problem("the store shows three; the table has " + std::to_string(table.size()));
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const Json& e = table[i];
+    if (!IsWhole(e, "diamond") || !IsWhole(e, "gold") || e["diamond"].get<std::int64_t>() <= 0 ||
+        e["gold"].get<std::int64_t>() <= 0 || e["gold"].get<std::int64_t>() > kMaxRewardAmount) {
+      problem("entry " + std::to_string(i) + " needs a whole \"diamond\" above 0 and a whole \"gold\" from 1 to " +
+              std::to_string(kMaxRewardAmount));
+      continue;
+    }
+    packs.push_back({e["diamond"].get<std::int64_t>(), e["gold"].get<std::int64_t>()});
+  }
+  return packs;
+}
+
+// The starter packs among the virtual goods; an entry whose goods are not defined is left out.
+std::vector<StarterPackGoods> ReadStarterPacks(const Json& goods, const std::map<int, Json>& heroStats,
+                                               const std::map<int, Json>& cardModels,
+                                               std::vector<std::string>* problems) {
+  std::vector<StarterPackGoods> packs;
+  for (const Json& g : goods.is_array() ? goods : Json::array()) {
+    if (!g.is_object() || g.value("tags", Json()) != "starterpacks") continue;
+    const std::string product = g.value("googlePlayProductId", Json()).is_string() ? g["googlePlayProductId"].get<std::string>() : "";
+    const Json& record = At(g, "starterPack");
+    const std::int64_t hero = IsWhole(record, "heroID") ? record["heroID"].get<std::int64_t>() : 0;
+    const std::int64_t card = IsWhole(record, "cardID") ? record["cardID"].get<std::int64_t>() : 0;
+    if (product.empty() || hero <= 0 || card <= 0 || hero > std::numeric_limits<int>::max() ||
+        card > std::numeric_limits<int>::max() || !heroStats.count(static_cast<int>(hero)) ||
+        !cardModels.count(static_cast<int>(card))) {
+      if (problems)
+        problems->push_back("virtual goods: the starter pack \"" + product +
+                            "\" needs a product id and a \"starterPack\" naming a defined hero and card");
+      continue;
+    }
+    packs.push_back({product, static_cast<int>(hero), static_cast<int>(card)});
+  }
+  return packs;
+}
+
+// The packs the store shows by the catalogue's tags: six diamond packs, five combo packs and one
+// starter pack.
+void CheckStoreGoods(const Json& goods, std::vector<std::string>& out) {
+  if (!goods.is_array()) return;
+  const std::pair<const char*, std::size_t> wanted[] = {{"diamondpacks", 6}, {"combopacks", 5}, {"starterpacks", 1}};
+  for (auto& [tag, count] : wanted) {
+    std::size_t found = 0;
+    for (const Json& g : goods)
+      if (g.is_object() && g.value("tags", Json()) == tag) {
+        ++found;
+        const Json& costs = At(g, "currencyCosts");
+        if (!At(g, "googlePlayProductId").is_string() || At(g, "googlePlayProductId").get<std::string>().empty())
+          out.push_back(std::string("virtual goods: a good of \"") + tag + "\" has no product id");
+        for (const char* k : {"gold", "diamond", "heroExp"})
+          if (costs.contains(k) && (!IsWhole(costs, k) || costs[k].get<std::int64_t>() < 0))
+            out.push_back(std::string("virtual goods: a good of \"") + tag + "\" has a \"" + k +
+                          "\" that is not a whole number of 0 or more");
+      }
+    if (found != count)
+      out.push_back(std::string("virtual goods: the store shows ") + std::to_string(count) + " of \"" + tag +
+                    "\"; the catalogue has " + std::to_string(found));
+  }
+}
 
 // What the event battle scores (its scoring rules): the boss's death, each other opposing hero's
 // death, each hit on the boss once its armour is gone.
@@ -641,7 +749,8 @@ std::optional<Content> Content::Load(const std::string& folder, std::string* err
   auto newPlayer = goods ? read("new_player.json") : std::nullopt;
   auto missions = newPlayer ? read("daily_missions.json") : std::nullopt;
   auto heroPrices = missions ? read("balance/hero_prices.json") : std::nullopt;
-  if (!heroPrices) return std::nullopt;
+  auto goldPacks = heroPrices ? read("balance/gold_packs.json") : std::nullopt;
+  if (!goldPacks) return std::nullopt;
   if (!general->is_object() || !rarity->is_object()) {
     *error = "balance/general.json and balance/card_rarity.json must hold records";
     return std::nullopt;
@@ -680,6 +789,9 @@ std::optional<Content> Content::Load(const std::string& folder, std::string* err
   std::vector<std::string> skipped;
   ReadDefinitions(root / "heroes", "hero_", "heroID", "stats", c.heroStats, skipped);
   ReadDefinitions(root / "cards", "card_", "cardID", "model", c.cardModels, skipped);
+  c.goldPacksTable = std::move(*goldPacks);
+  c.goldPacks = ReadGoldPacks(c.goldPacksTable, nullptr);
+  c.starterPacks = ReadStarterPacks(c.virtualGoods, c.heroStats, c.cardModels, nullptr);
   c.dailyMissions = ReadMissionPool(c.dailyMissionsTable, c.heroStats, nullptr);
   if (IsWhole(c.dailyMissionsTable, "missionsPerDay"))
     c.missionsPerDay = static_cast<int>(
@@ -759,6 +871,10 @@ std::vector<std::string> Content::Validate() const {
         out.push_back("virtual good " + std::to_string(i) + " lacks a short code");
   ReadBattleBalance(battleTable, &out);
   for (auto& clash : CheckCreditsApart(battle, MaxBonusPercent())) out.push_back(clash);
+  ReadGoldPacks(goldPacksTable, &out);
+  for (auto& clash : CheckStoreCreditsApart(battle, goldPacks, MaxBonusPercent())) out.push_back(clash);
+  CheckStoreGoods(virtualGoods, out);
+  ReadStarterPacks(virtualGoods, heroStats, cardModels, &out);
   const Json& track = At(At(newPlayer, backend::events::section::kGeneral), "rewards");
   if (!track.is_array() || track.empty()) out.push_back("new player: the win-reward track is empty");
   else

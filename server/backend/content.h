@@ -68,6 +68,26 @@ struct EventContent {
 // `value` raised by a level bonus in percent, as the game raises it.
 std::int64_t WithBonus(std::int64_t value, int bonusPercent);
 
+// The store's free gold before the level bonus: the daily reward and the rewarded video's, as the
+// store's rewards section offers them.
+inline constexpr std::int64_t kDailyGold = 30;
+inline constexpr std::int64_t kVideoGold = 40;
+
+// One of the store's gold packs (balance/gold_packs.json): its gold before the level bonus and its
+// price in diamonds. The store's builder reads the same table.
+struct GoldPack {
+  std::int64_t diamond = 0;
+  std::int64_t gold = 0;
+};
+
+// The goods a starter pack's receipt adds besides its currencies: the virtual good's
+// "starterPack" record.
+struct StarterPackGoods {
+  std::string productId;
+  int heroID = 0;
+  int cardID = 0;
+};
+
 struct Content {
   backend::Json generalMetadata;  // the property "GENERAL_METADATA"
   backend::Json localization;     // the property "LOCALIZATION", built from localization/texts.csv
@@ -94,6 +114,10 @@ struct Content {
   // price "ADD_HERO" takes, equal to the tavern's own table of prices.
   std::map<std::string, std::int64_t, std::less<>> heroDiamondPrices;
   backend::Json heroPricesTable;  // the same, as read, for the checks
+  std::vector<GoldPack> goldPacks;  // the usable entries of balance/gold_packs.json, in its order
+  backend::Json goldPacksTable;     // the same, as read, for the checks
+  // The starter packs among the virtual goods (tag "starterpacks" with a "starterPack" record).
+  std::vector<StarterPackGoods> starterPacks;
 
   // Reads the content folder. Returns nothing and fills `error` when a file is missing or not
   // JSON; `problems` receives every table entry that is missing or out of range.
@@ -105,6 +129,12 @@ struct Content {
   int BonusPercent(std::int64_t playerExp) const;
   // The highest level bonus any player reaches.
   int MaxBonusPercent() const;
+  // The player level (1 to 30) of a player with that experience.
+  int PlayerLevel(std::int64_t playerExp) const;
+  // The gold pack whose gold at the level bonus is `gold`; nothing when none is.
+  const GoldPack* GoldPackPaying(std::int64_t gold, int bonusPercent) const;
+  // The starter pack sold as that product; nothing for any other product.
+  const StarterPackGoods* StarterPackSoldAs(std::string_view productId) const;
 };
 
 // Reads the battle table; the problems found go to `problems` (the table is used as far as read).
@@ -126,6 +156,12 @@ std::optional<std::int64_t> AchievementTarget(const backend::Json& achievement);
 // one. Every entry left out, and a "missionsPerDay" the pool cannot fill, goes to `problems`.
 backend::Json ReadMissionPool(const backend::Json& table, const std::map<int, backend::Json>& heroStats,
                               std::vector<std::string>* problems);
+
+// Whether the store's gold (the daily and the video gold, each gold pack) differs from every
+// battle credit and from each other at every level bonus from 0 to `maxBonus`: "GIVE_CURRENCY"
+// tells them apart by the amount alone. One text per clash.
+std::vector<std::string> CheckStoreCreditsApart(const BattleBalance& battle, const std::vector<GoldPack>& packs,
+                                                int maxBonus);
 
 // Whether every credit kind's amount differs from every other's at every level bonus from 0 to
 // `maxBonus`: a credit is told apart by its amount alone. One text per clash.

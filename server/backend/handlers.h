@@ -118,6 +118,8 @@ void RegisterAccountHandlers(HandlerRegistry& registry);
 void RegisterDeckHandlers(HandlerRegistry& registry);  // handlers/collection_decks.cpp
 void RegisterHeroHandlers(HandlerRegistry& registry);  // handlers/collection_heroes.cpp
 void RegisterQuestHandlers(HandlerRegistry& registry);
+void RegisterStoreHandlers(HandlerRegistry& registry);  // handlers/store.cpp
+void RegisterCardHandlers(HandlerRegistry& registry);   // handlers/cards.cpp
 
 // Issues the account's recovery id (replacing an earlier one) and answers it in the form shown to
 // the player. Only its hash is kept, so this is the one moment it exists in the clear. An id
@@ -144,6 +146,17 @@ int PlayerBonus(const Content& content, const backend::Json& balance);
 // (daily_missions.h): every handler that reads or writes the section takes it from here, so the
 // missions and the track are never served or counted stale. Nothing when the player has none.
 std::optional<backend::Json> FreshGeneral(const EventContext& ctx, PlayerStore& player);
+// The player's store section with its offers renewed when "storeCardsRefreshInterval" has passed
+// on the service's clock since "cardsLastRefresh" (store.cpp): the device's countdown only asks.
+// The draw needs the writer's random source; a read beside the writer that finds the renewal due
+// (StoreRenewalDue) answers `OnWriter`. Nothing when the player has none.
+std::optional<backend::Json> FreshStore(const EventContext& ctx, PlayerStore& player);
+bool StoreRenewalDue(const EventContext& ctx, PlayerStore& player);
+// A starter pack's goods besides its currencies, for the receipt purchase: its hero (when not
+// owned) and one copy of its card, with the changed sections ("heroes", "caravan", "deck") put in
+// `scriptData`. The refusal's text when the player's sections cannot take them.
+std::optional<std::string> GrantStarterPackGoods(PlayerStore& player, const StarterPackGoods& pack,
+                                                 backend::Json& scriptData);
 // Records the achievement as earned by the account and queues the pushed message that makes the
 // device fetch its list again. False when it was earned before.
 bool RecordAchievementEarned(Database& db, std::int64_t account, const backend::Json& definition, std::int64_t now);

@@ -65,6 +65,30 @@ std::vector<OwedGrant> Ledger::Owed(std::int64_t account) {
   return out;
 }
 
+bool Ledger::RecordPaid(std::int64_t account, std::string_view currency, std::int64_t amount, std::string_view source,
+                        std::string_view reference, std::string_view requestId, std::int64_t now) {
+  if (amount <= 0) return false;
+  auto st = m_db.Prepare(
+      "INSERT OR IGNORE INTO owed_grants (account_id, currency, amount, source, reference, created, paid_by, paid_at)"
+      " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  st.Bind(1, account).Bind(2, currency).Bind(3, amount).Bind(4, source).Bind(5, reference).Bind(6, now)
+      .Bind(7, requestId).Bind(8, now).Run();
+  return m_db.Changes() > 0;
+}
+
+std::int64_t Ledger::CountSince(std::int64_t account, std::string_view source, std::int64_t since) {
+  auto st = m_db.Prepare("SELECT COUNT(*) FROM owed_grants WHERE account_id = ? AND source = ? AND created > ?");
+  st.Bind(1, account).Bind(2, source).Bind(3, since);
+  return st.Step() ? st.Int(0) : 0;
+}
+
+std::optional<std::int64_t> Ledger::LastRecorded(std::int64_t account, std::string_view source) {
+  auto st = m_db.Prepare("SELECT MAX(created) FROM owed_grants WHERE account_id = ? AND source = ?");
+  st.Bind(1, account).Bind(2, source);
+  if (!st.Step() || st.IsNull(0)) return std::nullopt;
+  return st.Int(0);
+}
+
 void Ledger::ForgetUnpaid(std::int64_t account) {
   auto st = m_db.Prepare("DELETE FROM owed_grants WHERE account_id = ? AND paid_at IS NULL");
   st.Bind(1, account).Run();

@@ -31,6 +31,9 @@ inline constexpr std::string_view kBattleVideo = "battleVideo";
 // The special event's one doubling of a battle's score by a rewarded video (reference "event
 // result <n>"): owed, like a battle's video, only against a finished-view notice made after it.
 inline constexpr std::string_view kEventVideo = "eventVideo";
+// The store's video gold, paid against a finished-view notice: its rows are the record of when
+// the last one was paid.
+inline constexpr std::string_view kStoreVideo = "storeVideo";
 }  // namespace grant_source
 
 struct OwedGrant {
@@ -66,6 +69,15 @@ class Ledger {
                                                    std::string_view source = grant_source::kBattleVideo,
                                                    std::string_view reference = {});
   std::vector<OwedGrant> Owed(std::int64_t account);
+  // Records a grant the handler pays at once from facts it checked itself (the daily gold by the
+  // service's clock, a gold pack against its diamonds), so the row is the history later requests
+  // are counted against. False when that source's reference was recorded before.
+  bool RecordPaid(std::int64_t account, std::string_view currency, std::int64_t amount, std::string_view source,
+                  std::string_view reference, std::string_view requestId, std::int64_t now);
+  // How many grants of `source` were recorded for the account after `since` (exclusive).
+  std::int64_t CountSince(std::int64_t account, std::string_view source, std::int64_t since);
+  // When the account's last grant of `source` was recorded; nothing when none was.
+  std::optional<std::int64_t> LastRecorded(std::int64_t account, std::string_view source);
   // Deletes the account's unpaid rows (an account reset); paid rows stay as its history.
   void ForgetUnpaid(std::int64_t account);
 

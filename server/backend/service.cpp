@@ -243,6 +243,8 @@ std::shared_ptr<BackendService> BackendService::Open(ServiceOptions options, std
   RegisterDeckHandlers(service->m_handlers);
   RegisterHeroHandlers(service->m_handlers);
   RegisterQuestHandlers(service->m_handlers);
+  RegisterStoreHandlers(service->m_handlers);
+  RegisterCardHandlers(service->m_handlers);
   return service;
 }
 
@@ -739,10 +741,16 @@ Json BackendService::HandlePurchase(const Caller& caller, const Json& request) {
       added[k] = amount;
     }
     player.SetSection(events::section::kBalance, *balance);
+    Json scriptData = {{events::section::kBalance, BalanceReply(*balance)}};
+    // A starter pack's hero and card come with its currencies, in the same transaction: the
+    // receipt is used once, so they are given once.
+    if (const StarterPackGoods* pack = m_content.StarterPackSoldAs(productId))
+      if (auto why = GrantStarterPackGoods(player, *pack, scriptData))
+        return Refused(protocol::kRefused, "the starter pack cannot be given: " + *why);
     Json answer = Ok();
     answer["boughtItems"] = Json::array({{{"shortCode", good->value("shortCode", "")}, {"quantity", 1}}});
     answer["currenciesAdded"] = std::move(added);
-    answer["scriptData"] = {{events::section::kBalance, BalanceReply(*balance)}};
+    answer["scriptData"] = std::move(scriptData);
     AttachMessages(db, accountId, answer);
     return answer;
   });

@@ -33,6 +33,7 @@ const std::map<std::string, std::vector<std::string>>& Schema() {
       {"battle_results", {"id", "account_id", "opponent", "result", "reported", "created", "claimed_by", "claimed_at"}},
       {"room_records", {"id", "first_account", "second_account", "created", "used_by"}},
       {"first_play_grants", {"id", "account_id", "kind", "created"}},
+      {"sales_reports", {"id", "account_id", "item_short_code", "report", "created"}},
   };
   return schema;
 }
@@ -40,6 +41,7 @@ const std::map<std::string, std::vector<std::string>>& Schema() {
 // The version that first made a table; a file of an earlier version is brought up by making it.
 int TableSince(const std::string& table) {
   if (table == "battle_results" || table == "room_records" || table == "first_play_grants") return 2;
+  if (table == "sales_reports") return 3;
   return 0;
 }
 
@@ -92,6 +94,11 @@ void CreateTables(Database& db) {
       "CREATE TABLE IF NOT EXISTS recovery_codes ("
       " account_id INTEGER PRIMARY KEY REFERENCES accounts(id), code_hash TEXT NOT NULL UNIQUE,"
       " created INTEGER NOT NULL)");
+  // The reports that follow in-app purchases ("STORE_PURCHASE"): sales figures, never credits.
+  db.Exec(
+      "CREATE TABLE IF NOT EXISTS sales_reports ("
+      " id INTEGER PRIMARY KEY AUTOINCREMENT, account_id INTEGER NOT NULL REFERENCES accounts(id),"
+      " item_short_code TEXT NOT NULL, report TEXT NOT NULL, created INTEGER NOT NULL)");
   PlayerStore::CreateTables(db);
   Ledger::CreateTables(db);
   battles::CreateTables(db);

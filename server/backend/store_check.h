@@ -15,7 +15,7 @@
 namespace server {
 
 // The version of the tables this build reads and writes (SQLite's user_version).
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 struct StoreOpening {
   std::unique_ptr<Database> db;  // null when refused

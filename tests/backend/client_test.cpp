@@ -735,7 +735,7 @@ TEST_F(ClientTest, PropertiesCataloguesNamesPurchasesAndPushedMessages) {
   EXPECT_TRUE(Await([&](auto cb) { c.ChangeDisplayName(std::string(40, 'x'), cb); })->hasErrors);
   EXPECT_EQ(Login(login.loginSecret).displayName, "Ana");
 
-  const std::string receipt = R"({"productId": "zunt.starter.1", "orderId": "o-77"})";
+  const std::string receipt = R"({"productId": "com.zuntgame.starterpack1", "orderId": "o-77"})";
   auto bought = Await([&](auto cb) { c.BuyWithReceipt(backend::HmacSha256Hex("store-key", receipt), receipt, cb); });
   ASSERT_TRUE(bought && !bought->hasErrors) << bought->text;
   EXPECT_EQ(bought->boughtItems, std::vector<std::string>{"STARTER_1"});

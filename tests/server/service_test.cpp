@@ -202,9 +202,10 @@ TEST_F(ServiceTest, TheFullLoadCarriesRankingInBothPlacesAndASectionRefreshAnswe
 
 TEST_F(ServiceTest, ACreditIsPaidOnlyFromAMatchingOwedGrantAndOnlyOnce) {
   Login l = NewAccount();
+  // 33 gold is none of the store's own (the daily gold pays 30 at this level).
   EXPECT_FALSE(service_->OweGrant(l.userId, "gold", 0, server::grant_source::kBattleVictory, "b0"));
-  ASSERT_TRUE(service_->OweGrant(l.userId, "gold", 30, server::grant_source::kBattleVictory, "battle-1"));
-  EXPECT_FALSE(service_->OweGrant(l.userId, "gold", 30, server::grant_source::kBattleVictory, "battle-1"))
+  ASSERT_TRUE(service_->OweGrant(l.userId, "gold", 33, server::grant_source::kBattleVictory, "battle-1"));
+  EXPECT_FALSE(service_->OweGrant(l.userId, "gold", 33, server::grant_source::kBattleVictory, "battle-1"))
       << "one victory, one grant";
   ASSERT_TRUE(service_->OweGrant(l.userId, "heroExp", 12, server::grant_source::kBattleVictory, "battle-1x"));
 
@@ -214,16 +215,16 @@ TEST_F(ServiceTest, ACreditIsPaidOnlyFromAMatchingOwedGrantAndOnlyOnce) {
     const char* why;
   };
   const Case cases[] = {
-      {{{"gold", 31}}, false, "more than owed"},
-      {{{"gold", 29}}, false, "less than owed is not that grant"},
-      {{{"diamond", 30}}, false, "another currency"},
-      {{{"gold", -30}}, false, "negative"},
+      {{{"gold", 34}}, false, "more than owed"},
+      {{{"gold", 32}}, false, "less than owed is not that grant"},
+      {{{"diamond", 33}}, false, "another currency"},
+      {{{"gold", -33}}, false, "negative"},
       {Json::object(), false, "no amount"},
-      {{{"gold", "30"}}, false, "an amount as text"},
-      {{{"gold", 30}, {"diamond", 0}}, false, "two currencies"},
+      {{{"gold", "33"}}, false, "an amount as text"},
+      {{{"gold", 33}, {"diamond", 0}}, false, "two currencies"},
       {{{"gold", 0}}, true, "nothing asked, nothing needed"},
-      {{{"gold", 30}}, true, "the owed grant"},
-      {{{"gold", 30}}, false, "paid already"},
+      {{{"gold", 33}}, true, "the owed grant"},
+      {{{"gold", 33}}, false, "paid already"},
       {{{"heroExp", 12}}, true, "hero experience"},
   };
   for (const Case& c : cases) {
@@ -233,7 +234,7 @@ TEST_F(ServiceTest, ACreditIsPaidOnlyFromAMatchingOwedGrantAndOnlyOnce) {
       for (const char* k : {"gold", "diamond", "heroExp", "playerExp"}) EXPECT_TRUE(r["scriptData"].contains(k)) << c.why;
     }
   }
-  EXPECT_EQ(Balance(l)["gold"], 530);
+  EXPECT_EQ(Balance(l)["gold"], 533);
   EXPECT_EQ(Balance(l)["heroExp"], 12);
 }
 

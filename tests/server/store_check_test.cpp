@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                      db.Exec("PRAGMA foreign_keys=OFF");
                      for (const char* t : {"sessions", "applied_requests", "earned_achievements", "pushes", "purchases",
                                            "sections", "owed_grants", "recovery_codes", "battle_results", "room_records",
-                                           "first_play_grants", "accounts"})
+                                           "first_play_grants", "sales_reports", "accounts"})
                        db.Exec(std::string("DROP TABLE ") + t);
                    },
                    "emptied"},

@@ -1,7 +1,7 @@
 // "REQUEST_PLAYER_DATA" and "NEW_PLAYER_CREATE": the player's document, whole or one section.
 // A read of the general section renews what the service's clock made due in it (the daily
-// missions, the win-reward track; daily_missions.h) before it is answered: the device's own
-// countdown only asks.
+// missions, the win-reward track; daily_missions.h) before it is answered, and a read of the store
+// section its offers (store.cpp): the device's own countdowns only ask.
 
 #include "platform/backend/event_keys.h"
 #include "server/backend/daily_missions.h"
@@ -48,8 +48,15 @@ bool RenewalWaits(EventContext& ctx) {
   return general && general->is_object() && missions::RenewalDue(ctx.content, *general, ctx.now);
 }
 
+// The store's offers are drawn with the writer's random source.
+bool StoreRenewalWaits(EventContext& ctx) {
+  return (!ctx.player.CanWrite() || !ctx.random) && StoreRenewalDue(ctx, ctx.player);
+}
+
 std::optional<Json> SectionToAnswer(EventContext& ctx, std::string_view name) {
-  return name == section::kGeneral ? FreshGeneral(ctx, ctx.player) : ctx.player.Section(name);
+  if (name == section::kGeneral) return FreshGeneral(ctx, ctx.player);
+  if (name == section::kStore) return FreshStore(ctx, ctx.player);
+  return ctx.player.Section(name);
 }
 
 EventResult AnswerDocument(EventContext& ctx) {
@@ -74,6 +81,8 @@ EventResult RequestPlayerData(EventContext& ctx) {
   if (adress != events::value::kAllSections && !IsSection(adress)) return Refuse("no section is named \"" + adress + "\"");
   if ((adress == events::value::kAllSections || adress == section::kGeneral) && RenewalWaits(ctx))
     return OnWriter("the general section is due for renewal");
+  if ((adress == events::value::kAllSections || adress == section::kStore) && StoreRenewalWaits(ctx))
+    return OnWriter("the store's offers are due for renewal");
   if (adress == events::value::kAllSections) return AnswerDocument(ctx);
   auto found = SectionToAnswer(ctx, adress);
   if (!found) return Refuse("the player's document lacks the section " + adress);
