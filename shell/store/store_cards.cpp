@@ -88,6 +88,10 @@ bool StoreCards::GetCardSlotProperties(int i) {
 void StoreCards::UpdateProducts() {
   Modals::CloseLoading();
   _hasRefreshed = false;
+  RedrawOffers();
+}
+
+void StoreCards::RedrawOffers() {
   for (int i = 0; i < kOffers; ++i) {
     auto* button = At(productButtons, i);
     // An offer the section lacks sells nothing: its place stays empty.

@@ -43,8 +43,10 @@ class StoreCards : public engine::Component {
   // The countdown's time, " h:mm:ss" of the hours within the day; " 0:00:00" once it has run out.
   static std::string RemainingText(savefile::TimeSpan remaining);
 
-  // Redraws the three offers from the store section.
+  // Redraws the three offers from the store section, once a renewal or a purchase was answered.
   void UpdateProducts();
+  // Only redraws them (the copies follow the player level).
+  void RedrawOffers();
   // Computes offer i into the fields below; false, with a logged error, when the store section
   // has no such offer or its card is unknown.
   bool GetCardSlotProperties(int i);

@@ -9,6 +9,7 @@
 #include "platform/engine/world.h"
 #include "platform/ui/tools.h"
 #include "shell/heading/heading_ui.h"
+#include "shell/store/store_cards.h"
 #include "shell/store/store_pack.h"
 
 using Game::Backend::LocalGameData;
@@ -30,6 +31,12 @@ void StoreModal::RefreshMoneyDisplay(int gold, int diamond, int /*heroExp*/, int
   if (auto* l = diamondLabel.Get()) l->SetText(std::to_string(diamond));
   if (auto* l = levelLabel.Get()) l->SetText(std::to_string(playerLevel));
   if (auto* bar = levelBarSprite.Get()) bar->SetFillAmount(HeadingUI::LevelFill(playerLevel, playerExp));
+  // The service pays a gold pack and sells an offer's copies at its own player level: amounts
+  // drawn at an older level would only be refused.
+  if (!m_started || playerLevel == m_shownLevel) return;
+  m_shownLevel = playerLevel;
+  UpdateGoldPacks();
+  if (auto* cards = GetComponent<StoreCards>()) cards->RedrawOffers();
 }
 
 void StoreModal::UpdateGoldPacks() {
@@ -129,6 +136,8 @@ void StoreModal::OnDisable() { LocalGameData::CurrencyData().OnChangeMoney.Remov
 void StoreModal::Start() {
   if (auto* b = btnKingdomLevel.Get())
     ui::EventDelegate::Set(b->onClick, ui::EventDelegate([] { Modals::ShowKingdomLevelPopup(); }));
+  m_started = true;
+  m_shownLevel = LocalGameData::CurrencyData().PlayerLevel();
   UpdateGoldPacks();
   UpdateDiamondPacks();
   UpdatePromoPacks();

@@ -69,4 +69,8 @@ class StoreModal : public engine::Component, public IClosable {
   void RefreshLayout();
   engine::Routine WaitReposition();
   void HidePromo();
+
+  bool m_started = false;
+  // The player level the packs and offers were last drawn at.
+  int m_shownLevel = 0;
 };

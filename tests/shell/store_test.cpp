@@ -265,6 +265,20 @@ TEST_F(StoreTest, AGoldPackShowsItsGoldRaisedByTheBonusAndBuysItWithOneCreditAnd
   EXPECT_EQ(LocalGameData::CurrencyData().Diamond(), 500 - store.goldPackCosts[0]);
 }
 
+TEST_F(StoreTest, ALevelReachedWithTheStoreOpenRedrawsTheGoldPacksAndTheOffersCopies) {
+  SetBalance(0, 0, 0);
+  StoreModal& store = OpenStore();
+  ASSERT_EQ(store.goldPackRewards.size(), 3u);
+  const int base = store.goldPackRewards[0];
+  EXPECT_EQ(Text(Cards().quantityLabels[0]), "1");
+  EXPECT_EQ(Text(store.goldPacks[0]->goldRewardLabel), std::to_string(base));
+
+  SetBalance(0, 0, 45);  // level 10: a bonus of 45 %
+  EXPECT_EQ(Text(Cards().quantityLabels[0]), "6");
+  EXPECT_EQ(Text(store.goldPacks[0]->goldRewardLabel), std::to_string(base + base * 45 / 100));
+  EXPECT_EQ(store.goldPacks[0]->GoldReward(), base + base * 45 / 100);
+}
+
 TEST_F(StoreTest, DiamondPacksShowTheirDiamondsRaisedByTheBonusAndACatalogueShortOfSixHidesTheRest) {
   SetBalance(0, 0, 50);
   SetGoods(4, StoreModal::kComboPacks);
