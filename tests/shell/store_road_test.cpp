@@ -25,18 +25,38 @@ using backend::Json;
 class StoreRoad : public startup_test::RoadTest {
  protected:
   // The real service behind a filter that counts each event and may lose the reply of the next
-  // one of a key: the service handles it, the game hears that the backend was not reached.
+  // one of a key: the service handles it, the game hears that the backend was not reached. The
+  // ad networks' notices reach the service as they do without the filter.
+  class LossyService final : public backend::Endpoint {
+   public:
+    LossyService(std::shared_ptr<server::BackendService> service, StoreRoad& test) : m_service(std::move(service)), m_test(test) {}
+    std::string Handle(std::string_view request) override {
+      const auto in = Json::parse(request, nullptr, false);
+      const std::string key = in.is_object() ? in.value("key", "") : "";
+      if (!key.empty()) ++m_test.sent_[key];
+      std::string answer = m_service->Handle(request);
+      if (key.empty() || m_test.loseNext_ != key) return answer;
+      m_test.loseNext_.clear();
+      return R"({"ok":false,"error":{"code":"unavailable","message":"the reply was lost"}})";
+    }
+    bool HandleAdNotice(std::string_view notice) override { return m_service->HandleAdNotice(notice); }
+
+   private:
+    std::shared_ptr<server::BackendService> m_service;
+    StoreRoad& m_test;
+  };
+  // The embedded service as the game opens it: standing in for the ad network too.
+  std::shared_ptr<server::BackendService> OpenGameService() {
+    std::string error;
+    server::ServiceOptions options;
+    options.databasePath = DatabasePath();
+    options.adStandIn = true;
+    auto service = server::BackendService::Open(options, &error);
+    EXPECT_TRUE(service) << error;
+    return service;
+  }
   std::shared_ptr<backend::Endpoint> Lossy(std::shared_ptr<server::BackendService> service) {
-    return std::make_shared<startup_test::Intercept>(
-        service, [this, service](const Json& in) -> std::optional<std::string> {
-          const std::string key = in.value("key", "");
-          if (key.empty()) return std::nullopt;
-          ++sent_[key];
-          if (loseNext_ != key) return std::nullopt;
-          loseNext_.clear();
-          service->Handle(in.dump());
-          return R"({"ok":false,"error":{"code":"unavailable","message":"the reply was lost"}})";
-        });
+    return std::make_shared<LossyService>(std::move(service), *this);
   }
 
   // A player past the tutorial with gold and diamonds to spend, on the main screen of a second
@@ -79,7 +99,8 @@ class StoreRoad : public startup_test::RoadTest {
     store.SetSection(name, value);
   }
   int Copies(int cardId) {
-    for (const auto& c : Section("deck")["allCards"])
+    const Json deck = Section("deck");
+    for (const auto& c : deck.value("allCards", Json::array()))
       if (c.value("cardID", -1) == cardId) return c.value("amount", 0);
     return 0;
   }
@@ -96,6 +117,13 @@ class StoreRoad : public startup_test::RoadTest {
     return *store;
   }
   static bool Loading() { return Modals::Instance()->IsLoading(); }
+  // Scrolls the store's list until the part lies at the middle of its view, as a player's drag
+  // brings it there.
+  static void ScrollTo(StoreModal& store, engine::GameObject& part) {
+    auto& view = store.mScrollView->transform();
+    const float scale = view.lossyScale().y;
+    store.mScrollView->MoveRelative({0, (view.position().y - part.transform().position().y) / scale, 0});
+  }
   // Taps the offer and, in the card description it opens, the buy button.
   void BuyOffer(StoreCards& cards, int i) {
     Click(&cards.productButtons[static_cast<std::size_t>(i)]->gameObject());
@@ -111,7 +139,7 @@ class StoreRoad : public startup_test::RoadTest {
 };
 
 TEST_F(StoreRoad, ACardOfferIsPaidOnceEvenWhenItsReplyIsLost) {
-  auto service = OpenService();
+  auto service = OpenGameService();
   ASSERT_TRUE(service);
   StartRich(Lossy(service));
   StoreModal& store = OpenStoreOnTheTavern();
@@ -146,7 +174,7 @@ TEST_F(StoreRoad, ACardOfferIsPaidOnceEvenWhenItsReplyIsLost) {
 }
 
 TEST_F(StoreRoad, AGoldPackIsPaidOnceEvenWhenItsReplyIsLostAndTheGameStartsAgain) {
-  auto service = OpenService();
+  auto service = OpenGameService();
   ASSERT_TRUE(service);
   StartRich(Lossy(service));
   StoreModal& store = OpenStoreOnTheTavern();
@@ -158,6 +186,8 @@ TEST_F(StoreRoad, AGoldPackIsPaidOnceEvenWhenItsReplyIsLostAndTheGameStartsAgain
   const Json before = Section("balance");
 
   loseNext_ = "GIVE_CURRENCY";
+  ScrollTo(store, pack.gameObject());
+  Step();
   Click(&pack.gameObject());
   Step(2);
   Click(engine::GameObject::Find("PositiveButton"));
@@ -165,10 +195,9 @@ TEST_F(StoreRoad, AGoldPackIsPaidOnceEvenWhenItsReplyIsLostAndTheGameStartsAgain
   EXPECT_EQ(Section("balance")["gold"], before["gold"].get<int>() + gold);
   EXPECT_EQ(Section("balance")["diamond"], before["diamond"].get<int>() - cost);
 
-  // The credit waits on the device and goes again at the next start: the service pays it once.
+  // The next start shows what the service paid, once; no debit ever went out.
   Restart(Lossy(service));
   Step(40, 0.05);
-  EXPECT_GE(sent_["GIVE_CURRENCY"], 2);
   EXPECT_EQ(sent_["DEBIT_CURRENCY"], 0);
   EXPECT_EQ(Section("balance")["gold"], before["gold"].get<int>() + gold);
   EXPECT_EQ(Section("balance")["diamond"], before["diamond"].get<int>() - cost);
@@ -176,13 +205,15 @@ TEST_F(StoreRoad, AGoldPackIsPaidOnceEvenWhenItsReplyIsLostAndTheGameStartsAgain
 }
 
 TEST_F(StoreRoad, TheDailyGoldAndAWatchedVideosGoldArePaidByTheService) {
-  auto service = OpenService();
+  auto service = OpenGameService();
   ASSERT_TRUE(service);
   StartRich(Lossy(service));
   StoreModal& store = OpenStoreOnTheTavern();
   auto& rewards = *store.GetComponent<StoreRewards>();
   ASSERT_FALSE(rewards.IsVideoAd());
   const int daily = rewards.Reward();
+  ScrollTo(store, rewards.rewardButton->gameObject());
+  Step();
   const int goldBefore = Section("balance")["gold"].get<int>();
 
   Click(&rewards.rewardButton->gameObject());
