@@ -69,6 +69,7 @@ void LoadingScreen::SetupLanguage() { Game::Localization::SetupLanguage(); }
 
 void LoadingScreen::Start() {
   SceneLoader::GarbageCollector();
+  if (auto& initPurchasing = startup::StartupHooks::Get().initPurchasing) initPurchasing();
   AnalyticsController::Init();
   SetBadConnectionVisible(false);
   backendConnection = engine::Object::FindObjectOfType<BackendConnection>();

@@ -2,7 +2,8 @@
 // What the start-up screens reach in the parts of the game above them: the real-time connection
 // that makes the tutorial's one-player room (the Loading scene asks for it on first play), and
 // the composition root's own notice that the main screen has its player's balances (the
-// headless run prints them). The composition root fills them in.
+// headless run prints them), and the in-app purchasing the Loading scene starts. The composition
+// root fills them in.
 
 #include <functional>
 
@@ -18,9 +19,13 @@ struct StartupHooks {
   std::function<void()> createTutorialRoom;
   // Runs each time the main screen has its player's balances.
   std::function<void()> onMainScreen;
+  // Starts the in-app purchasing once per run (later calls do nothing).
+  std::function<void()> initPurchasing;
 
   engine::HookList Hooks() const {
-    return {{"createTutorialRoom", bool(createTutorialRoom)}, {"onMainScreen", bool(onMainScreen)}};
+    return {{"createTutorialRoom", bool(createTutorialRoom)},
+            {"onMainScreen", bool(onMainScreen)},
+            {"initPurchasing", bool(initPurchasing)}};
   }
   static StartupHooks& Get() { return engine::Service<StartupHooks>::Get(); }
 };

@@ -29,6 +29,7 @@ struct Options {
   std::string storeKeyFile;
   bool startFresh = false;
   bool adStandIn = false;
+  bool storeStandIn = false;
   bool development = false;
   relay::RelayServer::Options relay = [] {
     relay::RelayServer::Options o;
@@ -52,6 +53,9 @@ void PrintHelp() {
       "                          finished rewarded view (for local play only: anywhere else players\n"
       "                          could claim views no network saw); real networks post signed\n"
       "                          notices to /ad-notice with the key in $ZUNT_AD_NOTICE_KEY\n"
+      "  --store-stand-in        stand in for the store: complete the game's own orders and sign\n"
+      "                          their receipts with the store key (for local play only: anywhere\n"
+      "                          else players could buy for nothing)\n"
       "  --development           pay the debug panel's credits of 5000 gold, diamonds or hero\n"
       "                          experience (also with $ZUNT_DEVELOPMENT=1; never where players\n"
       "                          are served: it hands out currency for free)\n"
@@ -105,6 +109,8 @@ bool ParseArguments(int argc, char** argv, Options& out, bool& help) {
       out.startFresh = true;
     } else if (arg == "--ad-stand-in") {
       out.adStandIn = true;
+    } else if (arg == "--store-stand-in") {
+      out.storeStandIn = true;
     } else if (arg == "--development") {
       out.development = true;
     } else if (arg == "--store-key-file") {
@@ -151,6 +157,7 @@ std::unique_ptr<BackendHandle> StartBackend(const Options& options) {
   so.contentFolder = options.contentDir;
   so.startFresh = options.startFresh;
   so.adStandIn = options.adStandIn;
+  so.storeStandIn = options.storeStandIn;
   so.developmentCredits = options.development;
   so.log = [](engine::LogLevel level, std::string_view text) {
     // Called from the server's threads at once: one line is one call.

@@ -2,7 +2,10 @@
 
 #include "app/zunt/battle_demo.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "battle/definitions/definition_templates.h"
 #include "battle/widgets/action_card_visual.h"
@@ -33,6 +36,7 @@
 #include "platform/engine/services.h"
 #include "platform/realtime/network.h"
 #include "platform/services/ad_notice.h"
+#include "platform/services/store_stand_in.h"
 #include "server/backend/service.h"
 #include "shell/card_description/show_card_description.h"
 #include "shell/feedback/currencies_feedback.h"
@@ -41,6 +45,8 @@
 #include "shell/news/news_layout.h"
 #include "shell/quests/quests_layout.h"
 #include "shell/shell_templates.h"
+#include "shell/store/iap_manager.h"
+#include "shell/store/starter_pack.h"
 #include "shell/main_screen/main_screen_layout.h"
 #include "shell/main_screen/main_screen_view_controller.h"
 #include "startup/scene_loader.h"
@@ -76,6 +82,16 @@ bool ParseAddress(std::string_view text, std::string& host, int& port) {
   return true;
 }
 
+std::string StoreReceiptKeyFile(const std::string& databasePath) {
+  const std::filesystem::path folder = std::filesystem::path(databasePath).parent_path();
+  return (folder.empty() ? std::filesystem::path("store_receipt.key") : folder / "store_receipt.key").string();
+}
+
+std::string EmbeddedStoreReceiptKey(const std::string& databasePath, std::string* error) {
+  if (const char* key = std::getenv("ZUNT_STORE_RECEIPT_KEY"); key && *key) return key;
+  return services::LoadOrMakeReceiptKey(StoreReceiptKeyFile(databasePath), error);
+}
+
 CompositionRoot::CompositionRoot(Options options) : m_options(std::move(options)) {}
 
 std::string CompositionRoot::ContentFolder() const {
@@ -98,6 +114,7 @@ bool CompositionRoot::Install(std::string* error) {
   WireTutorial();
   RegisterSceneExtensions();
   InstallAdNotices();
+  InstallStore(error);
   LogEmptyHooks();
 
   // The router sees every scene load from the first one on, so the previous scene is known at
@@ -121,12 +138,17 @@ bool CompositionRoot::InstallBackend(std::string* error) {
     return true;
   }
   std::shared_ptr<backend::Endpoint> endpoint = m_options.endpoint;
+  const std::string databasePath = m_options.databasePath.empty()
+                                       ? engine::Application::persistentDataPath() + "/backend.sqlite"
+                                       : m_options.databasePath;
+  // The game holds the receipt key only when the backend is its own: it signs as the store.
+  m_receiptKey = EmbeddedStoreReceiptKey(databasePath, error);
+  if (m_receiptKey.empty()) engine::Log::Error("The game cannot sign store receipts, so nothing can be bought: " + *error);
   if (!endpoint) {
     server::ServiceOptions service;
-    service.databasePath = m_options.databasePath.empty()
-                               ? engine::Application::persistentDataPath() + "/backend.sqlite"
-                               : m_options.databasePath;
+    service.databasePath = databasePath;
     if (!m_options.contentFolder.empty()) service.contentFolder = m_options.contentFolder;
+    service.storeReceiptKey = m_receiptKey;
     service.adStandIn = true;  // local play: the service stands in for the ad network
     m_service = server::BackendService::Open(std::move(service), error);
     if (!m_service) {
@@ -166,6 +188,32 @@ void CompositionRoot::InstallAdNotices() {
         });
     acknowledged();
   });
+}
+
+// ---- store: receipts, the purchase manager and the starter pack ---------------------------------
+
+bool CompositionRoot::InstallStore(std::string*) {
+  if (m_options.backendPort > 0) {
+    // Against a remote server no player holds the key: the server completes and signs the
+    // order where it stands in for the store, and refuses it anywhere else.
+    services::StoreStandIn::SetReceiptSigner(
+        [](const std::string& productId, std::function<void(std::optional<services::SignedReceipt>)> done) {
+          backend::Client::Current().RequestStandInOrder(productId, [done](const backend::Reply& reply) {
+            auto receipt = reply.baseData.GetDocument("receipt");
+            if (reply.hasErrors || !receipt || !receipt->IsText("json") || !receipt->IsText("signature")) {
+              engine::Log::Warning("The server did not complete the store order (" +
+                                   (reply.hasErrors ? reply.errorCode : std::string("no receipt")) + ")");
+              return done(std::nullopt);
+            }
+            done(services::SignedReceipt{*receipt->GetText("json"), *receipt->GetText("signature")});
+          });
+        });
+  } else if (!m_receiptKey.empty()) {
+    services::StoreStandIn::SetReceiptSigner(services::LocalReceiptSigner(m_receiptKey));
+  }
+  StartupHooks::Get().initPurchasing = [] { IAPManager::Init(); };
+  shell::RegisterStarterPackTemplate();
+  return true;
 }
 
 // ---- services and hooks -----------------------------------------------------------------------

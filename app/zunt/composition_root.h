@@ -94,13 +94,25 @@ class CompositionRoot {
   // The quests button and popup on the caravan screen, and the fly-out behind the event popup.
   void WireQuests();
   void InstallAdNotices();
+  // The store stand-in's receipts and the purchase manager's start and popup.
+  bool InstallStore(std::string* error);
   void LogEmptyHooks();
 
   Options m_options;
+  // The key the store's receipts are signed with when the backend runs in the process.
+  std::string m_receiptKey;
   std::shared_ptr<server::BackendService> m_service;
   std::shared_ptr<backend::EmbeddedTransport> m_embedded;
   std::vector<std::string> m_emptyHooks;
 };
+
+// The file beside the embedded backend's database that keeps the key its store receipts are
+// signed with, when no key is set ($ZUNT_STORE_RECEIPT_KEY): made once, so a purchase delivered
+// again at a later start still verifies.
+std::string StoreReceiptKeyFile(const std::string& databasePath);
+// The key for an embedded backend on `databasePath`: the set one, else the file's (made once).
+// Empty, with `error` filled, when neither is there and none can be made.
+std::string EmbeddedStoreReceiptKey(const std::string& databasePath, std::string* error = nullptr);
 
 // Reads "HOST:PORT" (a port from 1 to 65535), as the game's options name a server or a relay.
 bool ParseAddress(std::string_view text, std::string& host, int& port);

@@ -732,6 +732,12 @@ void Client::BuyWithReceipt(std::string signature, std::string signedData, Reply
   m_core->SendPlayerRequest(std::move(j), "the store purchase", std::move(callback));
 }
 
+void Client::RequestStandInOrder(std::string productId, ReplyCallback callback) {
+  Json j = m_core->Request(protocol::kStandInPurchase);
+  j["productId"] = std::move(productId);
+  m_core->SendPlayerRequest(std::move(j), "the stand-in store's order", std::move(callback));
+}
+
 void Client::RequestRecoveryCode(ReplyCallback callback) {
   m_core->SendPlayerRequest(m_core->Request(protocol::kRecoveryCode), "the recovery code", std::move(callback));
 }

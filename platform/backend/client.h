@@ -97,6 +97,10 @@ class Client {
   void ChangeDisplayName(std::string displayName, ReplyCallback callback);
   // A store purchase: the receipt's signature and the data it signs.
   void BuyWithReceipt(std::string signature, std::string signedData, ReplyCallback callback);
+  // The store stand-in's order for a product, which a service that stands in for the store
+  // (local play) completes and signs: the reply's base data holds "receipt" ("json",
+  // "signature"). Nothing is credited by it; the receipt is bought with as any other.
+  void RequestStandInOrder(std::string productId, ReplyCallback callback);
   // Asks the service for a new recovery code for the account (the reply's `recoveryCode`); the
   // one issued before stops working. For the settings panel to show.
   void RequestRecoveryCode(ReplyCallback callback);

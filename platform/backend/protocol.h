@@ -34,6 +34,9 @@ inline constexpr std::string_view kRecoveryCode = "recoveryCode";
 // to stand in for the ad network (local play). A real network signs its notice instead and posts
 // it to kAdNoticePath.
 inline constexpr std::string_view kFinishedView = "finishedView";
+// The store stand-in's order ("productId"), completed and signed by a service told to stand in
+// for the store (local play); answered with the order's "receipt" ("json", "signature").
+inline constexpr std::string_view kStandInPurchase = "standInPurchase";
 // A fresh ticket for the real-time relay (answered under "relayTicket", as the login's answer
 // carries one too): the player's proof to the relay that it is the account it says.
 inline constexpr std::string_view kRelayTicket = "relayTicket";

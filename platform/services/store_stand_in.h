@@ -148,8 +148,8 @@ class StoreStandIn {
   // The purchases the store keeps for the game (finished and unconfirmed, or deferred).
   static std::vector<std::string> KeptTransactionIds();
   static std::string transactionsFilePath();
-  // Purchases started in this world (tests count the payments).
-  static int purchaseCount();
+  // Purchases paid in this world (tests count the payments).
+  static int paymentCount();
 };
 
 // A signer for a game that holds the key itself: the order gets a fresh id of the store's form.

@@ -260,7 +260,8 @@ BackendService::BackendService(ServiceOptions options, Content content)
       m_recoveryByAccount(m_options.limits.recoveryGuessesPerAccount),
       m_refusalsByAddress(m_options.limits.refusalsPerAddress),
       m_refusalsByAccount(m_options.limits.refusalsPerAccount),
-      m_adViewsByAccount(m_options.limits.adViewsPerAccount) {}
+      m_adViewsByAccount(m_options.limits.adViewsPerAccount),
+      m_standInOrdersByAccount(m_options.limits.standInOrdersPerAccount) {}
 
 BackendService::~BackendService() {
   m_writer.reset();  // what is queued is written before the database closes
@@ -439,7 +440,8 @@ Json BackendService::Serve(const std::optional<Json>& request, const std::string
   const bool needsPlayer = kind == protocol::kPoll || kind == protocol::kAchievements ||
                            kind == protocol::kDisplayName || kind == protocol::kPurchase ||
                            kind == protocol::kLogout || kind == protocol::kRecoveryCode ||
-                           kind == protocol::kFinishedView || kind == protocol::kRelayTicket;
+                           kind == protocol::kFinishedView || kind == protocol::kRelayTicket ||
+                           kind == protocol::kStandInPurchase;
   if (!needsPlayer) return Malformed("unknown request kind \"" + kind + "\"");
   if (!caller.session) return Unauthenticated();
   if (kind == protocol::kPoll) return HandlePoll(caller);
@@ -448,6 +450,7 @@ Json BackendService::Serve(const std::optional<Json>& request, const std::string
   if (kind == protocol::kPurchase) return HandlePurchase(caller, *request);
   if (kind == protocol::kLogout) return HandleLogout(caller);
   if (kind == protocol::kRecoveryCode) return HandleRecoveryCode(caller);
+  if (kind == protocol::kStandInPurchase) return HandleStandInPurchase(caller, *request);
   if (kind == protocol::kRelayTicket) {
     Json answer = Ok();
     answer["relayTicket"] = RelayTicket(caller.session->userId);

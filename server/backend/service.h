@@ -48,11 +48,13 @@ struct ServiceLimits {
   RateLimit refusalsPerAccount{50, 1};
   // Finished views from the ad network stand-in.
   RateLimit adViewsPerAccount{10, 1.0 / 30};
+  // Orders the service completes standing in for the store.
+  RateLimit standInOrdersPerAccount{10, 1.0 / 30};
   static ServiceLimits Unlimited() {
     ServiceLimits l;
     for (RateLimit* r : {&l.loginsPerAddress, &l.loginsPerAccount, &l.accountsPerAddress,
                          &l.recoveryGuessesPerAddress, &l.recoveryGuessesPerAccount, &l.refusalsPerAddress,
-                         &l.refusalsPerAccount, &l.adViewsPerAccount})
+                         &l.refusalsPerAccount, &l.adViewsPerAccount, &l.standInOrdersPerAccount})
       *r = RateLimit{};
     return l;
   }
@@ -74,6 +76,10 @@ struct ServiceOptions {
   // finished view ("finishedView"), limited per account. On for local play only: anywhere else
   // a player could claim views that no network saw.
   bool adStandIn = false;
+  // Whether the service stands in for the store: it then completes orders and signs their
+  // receipts for the game's store stand-in (store_endpoint.h). On for local play only: anywhere
+  // else a player could buy for nothing.
+  bool storeStandIn = false;
   // Development only: the service then owes the debug panel's credits of exactly 5000 gold,
   // diamonds or hero experience, as often as it is pressed. Off by default; also on with
   // $ZUNT_DEVELOPMENT set to "1". Anywhere players reach, it would hand out currency for free.
@@ -180,6 +186,7 @@ class BackendService final : public backend::Endpoint {
   backend::Json HandleLogout(const Caller& caller);
   backend::Json HandleRecoveryCode(const Caller& caller);
   backend::Json HandleFinishedView(const Caller& caller, const backend::Json& request);
+  backend::Json HandleStandInPurchase(const Caller& caller, const backend::Json& request);  // store_endpoint.cpp
   std::string RelayTicket(std::string_view userId) const;
 
   ServiceOptions m_options;
@@ -195,7 +202,7 @@ class BackendService final : public backend::Endpoint {
   std::vector<std::unique_ptr<Database>> m_readers;  // idle read-only connections
 
   RateLimiter m_loginsByAddress, m_loginsByAccount, m_accountsByAddress, m_recoveryByAddress, m_recoveryByAccount,
-      m_refusalsByAddress, m_refusalsByAccount, m_adViewsByAccount;
+      m_refusalsByAddress, m_refusalsByAccount, m_adViewsByAccount, m_standInOrdersByAccount;
   LogThrottle m_malformedLog, m_refusedLog, m_slowDownLog, m_failureLog;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/tweener.h"
 #include "shell/main_screen/main_screen_manager.h"
+#include "shell/store/iap_manager.h"
 #include "shell/settings/debug_panel.h"
 #include "startup/scene_loader.h"
 #include "startup/scenes.h"
@@ -37,6 +38,8 @@ struct IntroFlag {
 constexpr const char* kGamesServiceSigned = "GPSigned";
 constexpr const char* kGamesServiceRefused = "GPRefused";
 constexpr const char* kEventWithDressing = "halloween";
+// The starter pack's hero: a player who owns it is not offered the pack.
+constexpr int kStarterPackHeroId = 18;
 
 bool SignedIn() { return backend::Client::Current().authenticated(); }
 
@@ -160,7 +163,24 @@ engine::Routine MainScreenViewController::WaitScrollViewReset() {
 }
 
 // The starter pack's offer comes with the store: its conditions read the purchasing service.
-void MainScreenViewController::CheckStarterPack() {}
+void MainScreenViewController::CheckStarterPack() {
+  // For players who have played a little in their first week, after a battle of this run, and
+  // at most every 8 hours; an absent first-access time never passes.
+  SceneLoader* loader = SceneLoader::Instance();
+  if (!loader || !loader->HasBattled()) return;
+  if (LocalGameData::RankingData().PlayerBattles() < 6) return;
+  for (const auto& hero : LocalGameData::HeroData().AllHeroes())
+    if (hero.HeroID() == kStarterPackHeroId) return;
+  auto& local = LocalSaveData::LocalData();
+  const savefile::DateTime now = savefile::DateTime::Now();
+  const savefile::DateTime firstAccess = local.FirstAccessTime();
+  if (firstAccess == savefile::DateTime::MinValue() || savefile::TotalDays(now - firstAccess) > 7.0) return;
+  if (savefile::TotalHours(now - local.StarterPackLastShownTime()) < 8.0) return;
+  if (!IAPManager::IsInitialized()) return;
+  if (!LocalGameData::VirtualGoodsData().IsRefreshed()) return;
+  Modals::ShowStarterPack();
+  local.SetStarterPackLastShownTime(now);
+}
 
 void MainScreenViewController::CheckEventVisuals() {
   if (LocalGameData::MetaData().EventType() != kEventWithDressing) return;

@@ -63,9 +63,15 @@ class IAPManager : public com::qor::standards::Singleton<IAPManager>, public ser
   // The backend's answer to a forwarded receipt.
   void PurchaseValidated(const backend::Reply& reply, const services::Product& purchase);
 
+  void Update() override;
   void OnDestroy() override;
 
  private:
+  struct Unsent {
+    services::Product purchase;
+    std::string json;
+    std::string signature;
+  };
   struct Buyer {
     engine::Handle<engine::Component> caller;
     PurchaseCallback callback;
@@ -75,11 +81,15 @@ class IAPManager : public com::qor::standards::Singleton<IAPManager>, public ser
   // Takes the product's buyer, if it has one and that caller still lives.
   std::optional<Buyer> TakeBuyer(const std::string& productId);
   void Answer(const std::string& productId, const backend::Reply* reply, const std::string& price);
+  void CloseOurLoading();
+  void ForwardReceipts();
 
   services::StoreController* m_StoreController = nullptr;
   services::ExtensionProvider* m_StoreExtensionProvider = nullptr;
   // By the store's product id; a purchase in flight has its buyer here.
   std::map<std::string, Buyer> m_buyers;
+  // Receipts waiting for the player's session before they go to the backend.
+  std::vector<Unsent> m_unsent;
   // The loading popup was opened for a purchase and is still ours to close.
   bool m_holdsLoading = false;
   bool m_listening = false;
