@@ -202,7 +202,10 @@ void StoreCards::RequestRenewal() {
   engine::Handle<StoreCards> self(this);
   LocalGameData::StoreData().Refresh(
       [self] {
-        if (auto* cards = self.Get()) cards->OnRenewed();
+        if (auto* cards = self.Get())
+          cards->OnRenewed();
+        else
+          Modals::CloseLoading();
       },
       [self] {
         Modals::CloseLoading();
