@@ -240,29 +240,36 @@ std::optional<StoreCatalogue> ParseStoreCatalogue(std::string_view text, std::st
   for (std::size_t i = 0; i < j["products"].size(); ++i) {
     const Json& e = j["products"][i];
     const std::string where = "product " + std::to_string(i);
-    if (!e.is_object() || !e.value("id", Json()).is_string() || e["id"].get<std::string>().empty()) {
+    auto text = [&e](const char* key) {
+      return e.is_object() && e.contains(key) && e[key].is_string() ? e[key].get<std::string>() : std::string();
+    };
+    CatalogueEntry entry;
+    entry.definition.id = text("productId").empty() ? text("id") : text("productId");
+    if (entry.definition.id.empty()) {
       *error = where + " has no id";
       return std::nullopt;
     }
-    CatalogueEntry entry;
-    entry.definition.id = e["id"].get<std::string>();
-    entry.definition.storeSpecificId = e.value("storeSpecificId", Json()).is_string()
-                                           ? e["storeSpecificId"].get<std::string>()
-                                           : std::string();
+    entry.definition.storeSpecificId = text("storeSpecificId");
     if (entry.definition.storeSpecificId.empty()) entry.definition.storeSpecificId = entry.definition.id;
-    const std::string type = e.value("type", Json()).is_string() ? e["type"].get<std::string>() : "consumable";
+    std::string type = text("type").empty() ? "consumable" : text("type");
+    for (char& ch : type) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     bool known = false;
-    for (ProductType t : {ProductType::Consumable, ProductType::NonConsumable, ProductType::Subscription})
-      if (type == ToString(t)) {
+    for (ProductType t : {ProductType::Consumable, ProductType::NonConsumable, ProductType::Subscription}) {
+      std::string name = ToString(t);
+      for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (type == name) {
         entry.definition.type = t;
         known = true;
       }
+    }
     if (!known) {
-      *error = where + " (" + entry.definition.id + ") has the unknown type \"" + type + "\"";
+      *error = where + " (" + entry.definition.id + ") has the unknown type \"" + text("type") + "\"";
       return std::nullopt;
     }
-    entry.title = e.value("title", Json()).is_string() ? e["title"].get<std::string>() : entry.definition.id;
-    entry.description = e.value("description", Json()).is_string() ? e["description"].get<std::string>() : "";
+    entry.title = text("title").empty() ? entry.definition.id : text("title");
+    entry.description = text("description");
+    entry.isoCurrencyCode = text("isoCurrencyCode").empty() ? c.currency : text("isoCurrencyCode");
+    entry.localizedPrice = text("localizedPrice");
     const Json price = e.value("price", Json());
     if (!price.is_number() || price.get<double>() < 0 || !std::isfinite(price.get<double>())) {
       *error = where + " (" + entry.definition.id + ") has no price";
@@ -399,8 +406,9 @@ void StoreStandIn::Initialize(StoreListener& listener, std::vector<ProductDefini
           p.metadata.localizedTitle = e.title;
           p.metadata.localizedDescription = e.description;
           p.metadata.localizedPrice = e.price;
-          p.metadata.isoCurrencyCode = console->currency;
-          p.metadata.localizedPriceString = FormatPrice(e.price, console->currency);
+          p.metadata.isoCurrencyCode = e.isoCurrencyCode;
+          p.metadata.localizedPriceString =
+              e.localizedPrice.empty() ? FormatPrice(e.price, e.isoCurrencyCode) : e.localizedPrice;
         }
     listed.push_back(std::move(p));
   }

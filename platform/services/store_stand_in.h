@@ -71,7 +71,9 @@ struct CatalogueEntry {
   ProductDefinition definition;
   std::string title;
   std::string description;
-  double price = 0;  // in the catalogue's currency
+  double price = 0;
+  std::string isoCurrencyCode;  // the catalogue's currency when the entry names none
+  std::string localizedPrice;   // as the store shows it; empty: made from the price
 };
 
 struct StoreCatalogue {
@@ -80,10 +82,13 @@ struct StoreCatalogue {
   std::vector<ProductDefinition> Definitions() const;
 };
 
-// The catalogue file:
+// The catalogue file (content/store/catalogue.json):
 //   {"currency": "USD",
-//    "products": [{"id": "...", "storeSpecificId": "...", "type": "consumable",
-//                  "title": "...", "description": "...", "price": 0.99}, ...]}
+//    "products": [{"productId": "...", "storeSpecificId": "...", "type": "Consumable",
+//                  "title": "...", "description": "...", "price": 0.99,
+//                  "isoCurrencyCode": "USD", "localizedPrice": "$ 0.99"}, ...]}
+// ("id" for "productId", the type in any case; the currency, the store's id, the description
+// and the localised price are optional).
 // Nothing (with `error` filled) for text that is not such a record; an entry without an id or
 // with an unknown type is an error too, so a broken file never sells half a catalogue.
 std::optional<StoreCatalogue> ParseStoreCatalogue(std::string_view text, std::string* error = nullptr);

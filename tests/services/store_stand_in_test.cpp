@@ -299,6 +299,21 @@ TEST(StoreCatalogue, RefusesAFileThatWouldSellHalfACatalogue) {
   EXPECT_EQ(ok->products[0].definition.storeSpecificId, "b");
 }
 
+TEST(StoreCatalogue, ReadsTheStoresOwnPriceTextAndCurrencyPerProduct) {
+  std::string error;
+  auto c = ParseStoreCatalogue(R"({"products": [
+      {"productId": "p1", "type": "Consumable", "price": 2.99, "isoCurrencyCode": "BRL", "localizedPrice": "R$ 2,99"},
+      {"productId": "p2", "type": "NonConsumable", "price": 1}]})",
+                               &error);
+  ASSERT_TRUE(c) << error;
+  ASSERT_EQ(c->products.size(), 2u);
+  EXPECT_EQ(c->products[0].definition.id, "p1");
+  EXPECT_EQ(c->products[0].isoCurrencyCode, "BRL");
+  EXPECT_EQ(c->products[0].localizedPrice, "R$ 2,99");
+  EXPECT_EQ(c->products[1].definition.type, ProductType::NonConsumable);
+  EXPECT_EQ(c->products[1].isoCurrencyCode, "USD");
+}
+
 class ReceiptKeyTest : public ::testing::Test {
  protected:
   testsupport::TempDir dir_;

@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 
+#include <filesystem>
+
 #include "platform/backend/protocol.h"
+#include "server/backend/http_server.h"
 #include "tests/shell/purchase_fixture.h"
 
 namespace shelltest {
@@ -142,6 +145,37 @@ INSTANTIATE_TEST_SUITE_P(WhenTheReplyIsLost, PurchaseDeliveredAgain, ::testing::
                          [](const auto& info) {
                            return std::string(info.param ? "AfterTheServiceGrantedIt" : "BeforeTheServiceSawIt");
                          });
+
+TEST_F(PurchaseRoad, AgainstARemoteServerTheServerSignsTheOrderAndTheGameHoldsNoKey) {
+  // A zunt-server told to stand in for the store, which alone holds the receipt key.
+  server::ServiceOptions options;
+  options.databasePath = dir_.path() + "/remote.sqlite";
+  options.storeReceiptKey = "the-remote-servers-own-receipt-key";
+  options.storeStandIn = true;
+  std::string error;
+  service_ = server::BackendService::Open(options, &error);
+  ASSERT_TRUE(service_) << error;
+  auto http = server::BackendHttpServer::Start(service_, 0, &error);
+  ASSERT_TRUE(http) << error;
+  ConfigureTheStore();
+  Start(nullptr, [&](zunt::Options& o) {
+    o.endpoint = nullptr;
+    o.backendHost = "127.0.0.1";
+    o.backendPort = http->port();
+  });
+  ASSERT_TRUE(ReachMainScreen());
+  ASSERT_TRUE(world().StepUntil([] { return IAPManager::IsInitialized(); }, 100));
+  const int diamondsBefore = ServiceDiamonds();
+
+  PurchaseProbe& probe = Buy(DiamondPack());
+  ASSERT_TRUE(world().StepUntil([&] { return probe.calls > 0; }, 2000, 0.05));
+  EXPECT_TRUE(probe.hadReply);
+  EXPECT_FALSE(probe.replyHadErrors);
+  EXPECT_EQ(ServiceDiamonds(), diamondsBefore + DiamondsOf(DiamondPack()));
+  EXPECT_FALSE(std::filesystem::exists(zunt::StoreReceiptKeyFile(DatabasePath())));
+  setup_.reset();
+  http->Stop();
+}
 
 }  // namespace
 }  // namespace shelltest

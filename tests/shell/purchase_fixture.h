@@ -53,16 +53,14 @@ class PurchaseRoad : public startup_test::RoadTest {
     ASSERT_TRUE(service_) << error;
   }
 
-  // The store's catalogue: every good the service sells, at 0.99 each, and one it does not sell.
+  // The store's catalogue: the one the game ships, and one product the service does not sell.
   void ConfigureTheStore() {
-    backend::Json products = backend::Json::array();
-    for (const auto& good : service_->content().virtualGoods) {
-      const std::string id = good.value("googlePlayProductId", "");
-      if (!id.empty()) products.push_back({{"id", id}, {"type", "consumable"}, {"title", id}, {"price", 0.99}});
-    }
-    products.push_back({{"id", kUnsold}, {"type", "consumable"}, {"title", "Not sold"}, {"price", 9.99}});
+    std::ifstream in(engine::ContentFolder() + "/store/catalogue.json");
+    auto catalogue = backend::Json::parse(in, nullptr, false);
+    ASSERT_TRUE(catalogue.is_object()) << "no shipped store catalogue";
+    catalogue["products"].push_back({{"productId", kUnsold}, {"type", "Consumable"}, {"title", "Not sold"}, {"price", 9.99}});
     const std::string file = dir_.path() + "/store_catalogue.json";
-    std::ofstream(file) << backend::Json{{"currency", "USD"}, {"products", products}}.dump();
+    std::ofstream(file) << catalogue.dump();
     services::Settings().store.catalogueFile = file;
   }
 

@@ -10,6 +10,7 @@
 #include "data/catalogue/cached_resources.h"
 #include "foundation/local_save/local_save_data.h"
 #include "platform/savefile/date_time.h"
+#include "platform/ui/ui.h"
 #include "shell/store/starter_pack.h"
 #include "startup/scene_loader.h"
 #include "tests/shell/purchase_fixture.h"
@@ -101,12 +102,102 @@ TEST_F(StarterPackRoad, ShowsTheCatalogueAmountsThePriceTheHeroAndTheCard) {
   EXPECT_EQ(popup->diamondLabel->text(), std::to_string(pack.Diamond));
   EXPECT_EQ(popup->heroExpLabel->text(), std::to_string(pack.HeroExp));
   EXPECT_EQ(popup->_productId, pack.ProductId);
-  EXPECT_EQ(popup->priceLabel->text(), "$ 0.99");
+  std::string listed;
+  for (const auto& product : IAPManager::Instance()->ProductCollection())
+    if (product.definition.id == pack.ProductId) listed = product.metadata.localizedPriceString;
+  EXPECT_FALSE(listed.empty()) << "the store lists the starter pack";
+  EXPECT_EQ(popup->priceLabel->text(), listed);
   auto* card = dynamic_cast<CardModel*>(CachedResources::GetCachedCards().Find(13));
   auto* hero = dynamic_cast<HeroStats*>(CachedResources::GetCachedHeroes().Find(18));
   ASSERT_TRUE(card && hero);
   EXPECT_EQ(popup->cardLabel->text(), card->cardName());
   EXPECT_EQ(popup->heroLabel->text(), hero->heroName());
+}
+
+}  // namespace
+}  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+class StarterPackPurchase : public StarterPackRoad {
+ protected:
+  // The offer open on the main screen of a player who may buy it.
+  PopupStarterPack& OpenTheOffer() {
+    StartAPlayerWithBattles(6);
+    SceneLoader::Instance()->SetHasBattled(true);
+    LocalSaveData::LocalData().SetFirstAccessTime(DateTime::Now());
+    ReturnToTheHub();
+    PopupStarterPack* popup = Popup();
+    EXPECT_TRUE(popup);
+    return *popup;
+  }
+  static bool OwnsTheKing() {
+    for (const auto& hero : LocalGameData::HeroData().AllHeroes())
+      if (hero.HeroID() == 18) return true;
+    return false;
+  }
+  static bool OwnsExcalibur() {
+    for (const auto& card : LocalGameData::DeckData().TotalCardsList())
+      if (card.CardID() == 13) return true;
+    return false;
+  }
+  // Taps the offer's buy button where it is drawn.
+  static void TapBuy(PopupStarterPack& popup) {
+    engine::Transform* buy = popup.transform().Find("BuyButton");
+    ASSERT_TRUE(buy);
+    ASSERT_TRUE(ui::Camera::ClickObject(buy->gameObject()));
+  }
+};
+
+TEST_F(StarterPackPurchase, BringsTheHeroAndTheCardAndClosesTheOffer) {
+  PopupStarterPack& popup = OpenTheOffer();
+  ASSERT_FALSE(OwnsTheKing());
+  const int diamondsBefore = LocalGameData::CurrencyData().Diamond();
+  TapBuy(popup);
+  Step();
+  // From the payment to the answer of the starter pack's event the loading popup holds, so no
+  // second payment can start: every frame until the offer closes has it up.
+  bool heldThroughout = true;
+  ASSERT_TRUE(world().StepUntil(
+      [&] {
+        if (Popup()) heldThroughout = heldThroughout && Modals::Instance()->IsLoading();
+        return !Popup();
+      },
+      400, 0.05));
+  EXPECT_TRUE(heldThroughout);
+  Step(3, 0.05);
+  EXPECT_FALSE(Modals::Instance()->IsLoading());
+  EXPECT_TRUE(OwnsTheKing());
+  EXPECT_TRUE(OwnsExcalibur());
+  EXPECT_EQ(ServiceDiamonds(), diamondsBefore + LocalGameData::VirtualGoodsData().StarterPack().Diamond);
+  EXPECT_TRUE(services::StoreStandIn::KeptTransactionIds().empty());
+}
+
+TEST_F(StarterPackPurchase, ACancelledPaymentLeavesTheOfferOpenAndNothingBought) {
+  PopupStarterPack& popup = OpenTheOffer();
+  services::Settings().store.outcome = services::PurchaseOutcome::Fail;
+  TapBuy(popup);
+  Settle();
+  EXPECT_TRUE(Popup());
+  EXPECT_FALSE(Modals::Instance()->IsLoading());
+  EXPECT_FALSE(OwnsTheKing());
+}
+
+TEST_F(StarterPackPurchase, IsPaidOnceWhenTheGameStopsBeforeTheReceiptsAnswer) {
+  PopupStarterPack& popup = OpenTheOffer();
+  const int diamondsBefore = LocalGameData::CurrencyData().Diamond();
+  TapBuy(popup);
+  ASSERT_TRUE(world().StepUntil([] { return services::StoreStandIn::paymentCount() == 1; }, 20));
+
+  RestartTheGame();
+  Settle();
+  EXPECT_TRUE(services::StoreStandIn::KeptTransactionIds().empty());
+  EXPECT_TRUE(OwnsTheKing()) << "the receipt's grant brought the hero";
+  EXPECT_EQ(ServiceDiamonds(), diamondsBefore + LocalGameData::VirtualGoodsData().StarterPack().Diamond);
+  RestartTheGame();
+  Settle();
+  EXPECT_EQ(ServiceDiamonds(), diamondsBefore + LocalGameData::VirtualGoodsData().StarterPack().Diamond);
 }
 
 }  // namespace
