@@ -55,6 +55,17 @@ void StoreData::Refresh(std::function<void()> onRefresh) {
       std::move(onRefresh));
 }
 
+void StoreData::Refresh(std::function<void()> onRefresh, std::function<void()> onFailed) {
+  backend::EventRequest(backend::events::kRequestPlayerData)
+      .Set(backend::events::attribute::kAdress, backend::events::section::kStore)
+      .Send([this, onRefresh = std::move(onRefresh), onFailed = std::move(onFailed)](const backend::Reply& reply) {
+        const bool applied = HandleSectionRefresh(
+            reply, [this](std::string_view key, const backend::Document& data) { return FromBackendData(key, data); },
+            onRefresh);
+        if (!applied && onFailed) onFailed();
+      });
+}
+
 backend::EventRequest StoreData::StorePurchaseRequest(const std::string& price, const std::string& shortCode) {
   const std::string& ageRange = LocalGameData::PersonalData().AgeRange();
   backend::EventRequest request(backend::events::kStorePurchase);

@@ -37,6 +37,9 @@ class StoreData {
   // stops the parse at that offer.
   bool FromBackendData(std::string_view key, const backend::Document& data);
   void Refresh(std::function<void()> onRefresh = {});
+  // The same refresh with an error path: `onFailed` runs when the reply has errors or its
+  // section cannot be read, so a caller waiting on it (a loading popup) is never left waiting.
+  void Refresh(std::function<void()> onRefresh, std::function<void()> onFailed);
 
   // Reports an in-app purchase ("STORE_PURCHASE"); changes nothing locally.
   void SendStorePurchase(const std::string& price, const std::string& shortCode);
