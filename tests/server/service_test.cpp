@@ -329,8 +329,8 @@ TEST_F(ServiceTest, TheRegistryServesExactlyTheSharedEventKeys) {
     EXPECT_EQ(r["error"]["code"], "notAvailable") << key;
     EXPECT_NE(r["error"]["message"].get<std::string>().find(key), std::string::npos) << key;
   }
-  // Each sender built adds its handler, so the count only falls.
-  EXPECT_GT(unbuilt, 0);
+  // Every event the game sends has its handler now; a key added later fails here until it does.
+  EXPECT_EQ(unbuilt, 0);
   EXPECT_EQ(Event(l, "MAKE_ME_RICH")["error"]["code"], "malformed");
   EXPECT_EQ(Event(l, "request_player_data")["error"]["code"], "malformed") << "keys are matched exactly";
 }
