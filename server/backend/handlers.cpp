@@ -53,6 +53,25 @@ std::optional<std::string> UnexpectedAttribute(const backend::Document& attribut
   return std::nullopt;
 }
 
+std::int64_t WholeOr(const backend::Json& j, std::string_view key, std::int64_t otherwise) {
+  auto it = j.is_object() ? j.find(key) : j.end();
+  return it != j.end() && it->is_number_integer() ? it->get<std::int64_t>() : otherwise;
+}
+
+std::optional<std::string> PayForUpgrade(backend::Json& balance, std::string_view currency, std::int64_t price,
+                                         std::int64_t playerExp) {
+  namespace events = backend::events;
+  const std::int64_t held = WholeOr(balance, currency, 0);
+  if (held < price)
+    return "the upgrade costs " + std::to_string(price) + " " + std::string(currency) + "; the player holds " +
+           std::to_string(held);
+  const std::int64_t exp = WholeOr(balance, events::reply::kPlayerExp, 0);
+  if (exp > kMaxBalance - playerExp) return std::string("the player experience would overflow");
+  balance[currency] = held - price;
+  balance[events::reply::kPlayerExp] = exp + playerExp;
+  return std::nullopt;
+}
+
 backend::Json BalanceReply(const backend::Json& balance) {
   backend::Json out = backend::Json::object();
   namespace events = backend::events;

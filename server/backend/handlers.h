@@ -140,6 +140,13 @@ std::optional<CurrencyAmount> ReadCurrencyAmount(const backend::Document& attrib
 // The refusal's text for the first attribute not among `names`; nothing when all are.
 std::optional<std::string> UnexpectedAttribute(const backend::Document& attributes,
                                                std::initializer_list<std::string_view> names);
+// The whole number at `key` of a record; `otherwise` when it is missing, not whole or `j` no record.
+std::int64_t WholeOr(const backend::Json& j, std::string_view key, std::int64_t otherwise);
+// Takes an upgrade's price from the balance section and adds the player experience it grants; the
+// refusal's text, with the balance unchanged, when the player holds too little or the experience
+// would overflow.
+std::optional<std::string> PayForUpgrade(backend::Json& balance, std::string_view currency, std::int64_t price,
+                                         std::int64_t playerExp);
 // The four balances of a balance section, as a reply carries them.
 backend::Json BalanceReply(const backend::Json& balance);
 // The player's level bonus in percent, from the experience of the balance section.

@@ -43,11 +43,6 @@ double Number(const Json& j, std::string_view key, double min, double max, const
   return v.get<double>();
 }
 
-std::int64_t WholeOr(const Json& j, std::string_view key, std::int64_t otherwise) {
-  const Json& v = At(j, key);
-  return v.is_number_integer() ? v.get<std::int64_t>() : otherwise;
-}
-
 std::optional<std::int64_t> TimeOf(const Json& j, std::string_view key) {
   const Json& v = At(j, key);
   return v.is_string() ? ParseIsoTime(v.get_ref<const std::string&>()) : std::nullopt;

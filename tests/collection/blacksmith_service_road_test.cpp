@@ -209,5 +209,23 @@ TEST_F(BlacksmithRoad, ADeviceClockRunningAheadShowsTheServicesTimeAndPrice) {
   EXPECT_EQ(LocalGameData::CurrencyData().Diamond(), 600 - cost) << "the price shown is the price charged";
 }
 
+TEST_F(BlacksmithRoad, ACardUpgradeTakesTheCopiesAndThePriceAndRedrawsTheList) {
+  StartWith(5000, 50, [&] { GiveCopies({{3, 40}}); });
+  EnterBlacksmith();
+  ASSERT_TRUE(TapForge("UpgradeButton"));
+  Step(3);
+  ASSERT_TRUE(Shown(Sell().RowOf(3)->UpgradeTagButton()));
+  const int price = LocalGameData::MetaData().CardUpgradeAt(0)->Gold;
+
+  ASSERT_TRUE(Tap(Sell().RowOf(3)->UpgradeTagButton()));
+  ASSERT_TRUE(Confirm());
+  Step(3);
+
+  EXPECT_EQ(LocalGameData::DeckData().GetCardLevelById(3), 1);
+  EXPECT_EQ(LocalGameData::CurrencyData().Gold(), 5000 - price);
+  EXPECT_EQ(Sell().RowOf(3)->CardLevel(), 1) << "the row is drawn again at the new level";
+  EXPECT_FALSE(Loading());
+}
+
 }  // namespace
 }  // namespace collectiontest

@@ -22,7 +22,7 @@ using backend::Json;
 
 const Json kDeckZero = Json::array({1, 2, 3, 4, 5, 6, 7, 8, 9, 1});
 
-class CollectionService : public ServiceTest {
+class CollectionService : public PlayerServiceTest {
  public:
   using ServiceTest::Event;
   void SetUp() override {
@@ -31,29 +31,6 @@ class CollectionService : public ServiceTest {
     l_ = NewAccount();
   }
 
-  Json Document() { return Event(l_, "REQUEST_PLAYER_DATA", {{"adress", "all"}})["scriptData"]; }
-  Json Stored(const std::string& name) {
-    Json doc = Document();
-    return name == "balance" ? doc["balance"] : doc["data"][name];
-  }
-  // Changes a stored section behind the service, as an older version or another event left it.
-  // The service is closed meanwhile, so its cache cannot keep the section as it was.
-  void Edit(const std::string& name, const std::function<void(Json&)>& change) {
-    service_.reset();
-    {
-      server::Database db(DatabasePath());
-      auto st = db.Prepare("SELECT id FROM accounts WHERE user_id = ?");
-      st.Bind(1, l_.userId);
-      ASSERT_TRUE(st.Step());
-      server::PlayerStore store(db, st.Int(0));
-      auto section = store.Section(name);
-      ASSERT_TRUE(section) << name;
-      change(*section);
-      store.SetSection(name, *section);
-    }
-    Open(contentFolder_);
-    ASSERT_TRUE(service_) << openError_;
-  }
   void SetBalance(std::int64_t gold, std::int64_t diamond, std::int64_t heroExp) {
     Edit("balance", [&](Json& b) {
       b["gold"] = gold;
@@ -91,8 +68,6 @@ class CollectionService : public ServiceTest {
     return answer.value("ok", false) ? "ok" : answer["error"]["code"].get<std::string>();
   }
 
-  Login l_;
-  std::string contentFolder_ = server::DefaultContentFolder();
 };
 
 // ---- refusals -----------------------------------------------------------------------------------
@@ -495,17 +470,7 @@ struct ContentCase {
 class CollectionContent : public ServiceTest, public ::testing::WithParamInterface<ContentCase> {};
 
 TEST_P(CollectionContent, ReportsWhatTheHandlersCouldNotUse) {
-  const auto copy = std::filesystem::path(dir_.path()) / "content";
-  std::filesystem::copy(server::DefaultContentFolder(), copy, std::filesystem::copy_options::recursive);
-  Json j = Json::parse(ReadAll(copy / GetParam().file));
-  GetParam().edit(j);
-  std::ofstream(copy / GetParam().file) << j.dump();
-  std::string error;
-  std::vector<std::string> problems;
-  auto content = server::Content::Load(copy.string(), &error, &problems);
-  ASSERT_TRUE(content) << error;
-  std::string all;
-  for (auto& p : problems) all += p + "\n";
+  const std::string all = ProblemsWithEditedContent(dir_.path(), GetParam().file, GetParam().edit);
   EXPECT_NE(all.find(GetParam().problem), std::string::npos) << all;
 }
 

@@ -126,4 +126,53 @@ inline std::string ReadAll(const std::filesystem::path& p) {
   return s.str();
 }
 
+// A service with one new player, whose stored sections a test reads and changes.
+class PlayerServiceTest : public ServiceTest {
+ public:
+  Json Document() { return Event(l_, "REQUEST_PLAYER_DATA", {{"adress", "all"}})["scriptData"]; }
+  Json Stored(const std::string& name) {
+    Json doc = Document();
+    return name == "balance" ? doc["balance"] : doc["data"][name];
+  }
+  // Changes a stored section behind the service, as an older version or another event left it.
+  // The service is closed meanwhile, so its cache cannot keep the section as it was.
+  void Edit(const std::string& name, const std::function<void(Json&)>& change) {
+    service_.reset();
+    {
+      server::Database db(DatabasePath());
+      auto st = db.Prepare("SELECT id FROM accounts WHERE user_id = ?");
+      st.Bind(1, l_.userId);
+      ASSERT_TRUE(st.Step());
+      server::PlayerStore store(db, st.Int(0));
+      auto section = store.Section(name);
+      ASSERT_TRUE(section) << name;
+      change(*section);
+      store.SetSection(name, *section);
+    }
+    Open(contentFolder_);
+    ASSERT_TRUE(service_) << openError_;
+  }
+
+  Login l_;
+  std::string contentFolder_ = server::DefaultContentFolder();
+};
+
+// A content file of a copy of the shipped content changed, and what the service's content check
+// then reports: the problems, one a line.
+inline std::string ProblemsWithEditedContent(const std::filesystem::path& folder, const char* file,
+                                             const std::function<void(Json&)>& edit) {
+  const auto copy = folder / "content";
+  std::filesystem::copy(server::DefaultContentFolder(), copy, std::filesystem::copy_options::recursive);
+  Json j = Json::parse(ReadAll(copy / file));
+  edit(j);
+  std::ofstream(copy / file) << j.dump();
+  std::string error;
+  std::vector<std::string> problems;
+  auto content = server::Content::Load(copy.string(), &error, &problems);
+  EXPECT_TRUE(content) << error;
+  std::string all;
+  for (auto& problem : problems) all += problem + "\n";
+  return all;
+}
+
 }  // namespace servertest

@@ -25,7 +25,7 @@ using backend::Json;
 
 constexpr std::int64_t kDay = 86400;
 
-class StoreService : public ServiceTest {
+class StoreService : public PlayerServiceTest {
  public:
   using ServiceTest::Event;
   using ServiceTest::now_;
@@ -36,29 +36,6 @@ class StoreService : public ServiceTest {
     l_ = NewAccount();
   }
 
-  Json Document() { return Event(l_, "REQUEST_PLAYER_DATA", {{"adress", "all"}})["scriptData"]; }
-  Json Stored(const std::string& name) {
-    Json doc = Document();
-    return name == "balance" ? doc["balance"] : doc["data"][name];
-  }
-  // Changes a stored section behind the service, which is closed meanwhile so that its cache
-  // cannot keep the section as it was.
-  void Edit(const std::string& name, const std::function<void(Json&)>& change) {
-    service_.reset();
-    {
-      server::Database db(DatabasePath());
-      auto st = db.Prepare("SELECT id FROM accounts WHERE user_id = ?");
-      st.Bind(1, l_.userId);
-      ASSERT_TRUE(st.Step());
-      server::PlayerStore store(db, st.Int(0));
-      auto section = store.Section(name);
-      ASSERT_TRUE(section) << name;
-      change(*section);
-      store.SetSection(name, *section);
-    }
-    Open();
-    ASSERT_TRUE(service_) << openError_;
-  }
   void SetBalance(std::int64_t gold, std::int64_t diamond, std::int64_t playerExp = 0) {
     Edit("balance", [&](Json& b) {
       b["gold"] = gold;
@@ -117,7 +94,6 @@ class StoreService : public ServiceTest {
   void Watched(const std::string& viewId) { ASSERT_TRUE(service_->RecordFinishedView(l_.userId, "net", viewId)); }
   std::string NextId() { return backend::Sha256Hex(std::to_string(++requests_)).substr(0, 32); }
 
-  Login l_;
   int requests_ = 0;
 };
 
@@ -501,17 +477,7 @@ struct ContentCase {
 class StoreContent : public ServiceTest, public ::testing::WithParamInterface<ContentCase> {};
 
 TEST_P(StoreContent, ReportsWhatTheStoreCouldNotUse) {
-  const auto copy = std::filesystem::path(dir_.path()) / "content";
-  std::filesystem::copy(server::DefaultContentFolder(), copy, std::filesystem::copy_options::recursive);
-  Json j = Json::parse(ReadAll(copy / GetParam().file));
-  GetParam().edit(j);
-  std::ofstream(copy / GetParam().file) << j.dump();
-  std::string error;
-  std::vector<std::string> problems;
-  auto content = server::Content::Load(copy.string(), &error, &problems);
-  ASSERT_TRUE(content) << error;
-  std::string all;
-  for (auto& p : problems) all += p + "\n";
+  const std::string all = ProblemsWithEditedContent(dir_.path(), GetParam().file, GetParam().edit);
   EXPECT_NE(all.find(GetParam().problem), std::string::npos) << all;
 }
 

@@ -25,7 +25,7 @@ constexpr std::int64_t kHour = 3600;
 // The test content's caravan: renewed every 30 hours, rushed at 2.0 diamonds an hour.
 constexpr std::int64_t kCaravanInterval = 30 * kHour;
 
-class WorkshopService : public ServiceTest {
+class WorkshopService : public PlayerServiceTest {
  public:
   using ServiceTest::Event;
   void SetUp() override {
@@ -46,33 +46,10 @@ class WorkshopService : public ServiceTest {
     l_ = NewAccount();
   }
 
-  Json Document() { return Event(l_, "REQUEST_PLAYER_DATA", {{"adress", "all"}})["scriptData"]; }
-  Json Stored(const std::string& name) {
-    Json doc = Document();
-    return name == "balance" ? doc["balance"] : doc["data"][name];
-  }
   Json Read(const std::string& name) {
     const Json answer = Event(l_, "REQUEST_PLAYER_DATA", {{"adress", name}});
     EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
     return answer["scriptData"]["data"];
-  }
-  // Changes a stored section behind the service, which is closed meanwhile so its cache cannot
-  // keep the section as it was.
-  void Edit(const std::string& name, const std::function<void(Json&)>& change) {
-    service_.reset();
-    {
-      server::Database db(DatabasePath());
-      auto st = db.Prepare("SELECT id FROM accounts WHERE user_id = ?");
-      st.Bind(1, l_.userId);
-      ASSERT_TRUE(st.Step());
-      server::PlayerStore store(db, st.Int(0));
-      auto section = store.Section(name);
-      ASSERT_TRUE(section) << name;
-      change(*section);
-      store.SetSection(name, *section);
-    }
-    Open(contentFolder_);
-    ASSERT_TRUE(service_) << openError_;
   }
   void SetBalance(std::int64_t gold, std::int64_t diamond) {
     Edit("balance", [&](Json& b) {
@@ -121,8 +98,6 @@ class WorkshopService : public ServiceTest {
     return 0;
   }
 
-  Login l_;
-  std::string contentFolder_;
 };
 
 // ---- refusals -----------------------------------------------------------------------------------
@@ -596,17 +571,7 @@ struct TableCase {
 class WorkshopTables : public ServiceTest, public ::testing::WithParamInterface<TableCase> {};
 
 TEST_P(WorkshopTables, ReportWhatTheHandlersCouldNotUse) {
-  const auto copy = std::filesystem::path(dir_.path()) / "content";
-  std::filesystem::copy(server::DefaultContentFolder(), copy, std::filesystem::copy_options::recursive);
-  Json j = Json::parse(ReadAll(copy / GetParam().file));
-  GetParam().edit(j);
-  std::ofstream(copy / GetParam().file) << j.dump();
-  std::string error;
-  std::vector<std::string> problems;
-  auto content = server::Content::Load(copy.string(), &error, &problems);
-  ASSERT_TRUE(content) << error;
-  std::string all;
-  for (auto& p : problems) all += p + "\n";
+  const std::string all = ProblemsWithEditedContent(dir_.path(), GetParam().file, GetParam().edit);
   EXPECT_NE(all.find(GetParam().problem), std::string::npos) << all;
 }
 

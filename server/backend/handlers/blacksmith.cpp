@@ -24,11 +24,6 @@ namespace section = backend::events::section;
 constexpr std::string_view kTrue = "true";
 constexpr std::string_view kFalse = "false";
 
-std::int64_t WholeOr(const Json& j, std::string_view key, std::int64_t otherwise) {
-  auto it = j.is_object() ? j.find(key) : j.end();
-  return it != j.end() && it->is_number_integer() ? it->get<std::int64_t>() : otherwise;
-}
-
 std::string Forge(std::int64_t index) { return "forge " + std::to_string(index); }
 
 // What every forge handler reads first: the forge named by "forgeIndex" in a blacksmith section

@@ -25,11 +25,6 @@ namespace section = backend::events::section;
 constexpr std::string_view kTrue = "true";
 constexpr std::string_view kFalse = "false";
 
-std::int64_t WholeOr(const Json& j, std::string_view key, std::int64_t otherwise) {
-  auto it = j.is_object() ? j.find(key) : j.end();
-  return it != j.end() && it->is_number_integer() ? it->get<std::int64_t>() : otherwise;
-}
-
 // The caravan as the handlers may change it, or the refusal's text.
 std::optional<Json> ReadCaravan(EventContext& ctx, std::string* why) {
   auto caravan = ctx.player.Section(section::kCaravan);

@@ -29,11 +29,6 @@ constexpr std::string_view kRarities[] = {"Common", "Rare", "UltraRare", "Legend
 
 bool PaidInDiamonds(std::int64_t level) { return level == 8 || level == 18 || level == 28; }
 
-std::int64_t WholeOr(const Json& j, std::string_view key, std::int64_t otherwise) {
-  auto it = j.is_object() ? j.find(key) : j.end();
-  return it != j.end() && it->is_number_integer() ? it->get<std::int64_t>() : otherwise;
-}
-
 // The copies the step from `level` needs for a card of that rarity; nothing when the tables lack
 // the row or the divider.
 std::optional<std::int64_t> CopiesNeeded(const Content& content, const Json& row, const Json& model) {
@@ -91,15 +86,8 @@ EventResult ImproveCards(EventContext& ctx) {
                   std::to_string(*needed) + " spare copies; the player has " + std::to_string(spare));
   auto balance = ctx.player.Section(section::kBalance);
   if (!balance || !balance->is_object()) return Refuse("the player has no balance yet");
-  const std::int64_t held = WholeOr(*balance, currency, 0);
-  if (held < price)
-    return Refuse("the upgrade costs " + std::to_string(price) + " " + std::string(currency) + "; the player holds " +
-                  std::to_string(held));
-  const std::int64_t playerExp = WholeOr(*balance, events::reply::kPlayerExp, 0);
-  if (playerExp > kMaxBalance - kUpgradePlayerExp) return Refuse("the player experience would overflow");
+  if (auto refusal = PayForUpgrade(*balance, currency, price, kUpgradePlayerExp)) return Refuse(*refusal);
 
-  (*balance)[currency] = held - price;
-  (*balance)[events::reply::kPlayerExp] = playerExp + kUpgradePlayerExp;
   (*card)["amount"] = copies - *needed;
   if (entry == levels.end()) levels.push_back({{"cardID", cardId}, {"level", level + 1}});
   else (*entry)["level"] = level + 1;

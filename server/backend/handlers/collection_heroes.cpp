@@ -29,11 +29,6 @@ constexpr std::int64_t kUpgradePlayerExp = 2;
 
 bool PaidInDiamonds(std::int64_t level) { return level == 8 || level == 18 || level == 28; }
 
-std::int64_t WholeOr(const Json& j, std::string_view key, std::int64_t otherwise) {
-  auto it = j.is_object() ? j.find(key) : j.end();
-  return it != j.end() && it->is_number_integer() ? it->get<std::int64_t>() : otherwise;
-}
-
 // The player's heroes section, refused when it is not one the handlers can change.
 std::optional<Json> ReadHeroes(EventContext& ctx, std::string* why) {
   auto heroes = ctx.player.Section(section::kHeroes);
@@ -203,15 +198,8 @@ EventResult ImproveHero(EventContext& ctx) {
   if (experience < threshold)
     return Refuse("level " + std::to_string(level + 1) + " needs " + std::to_string(threshold) +
                   " hero experience; the player has " + std::to_string(experience));
-  const std::int64_t held = WholeOr(*balance, currency, 0);
-  if (held < price)
-    return Refuse("the upgrade costs " + std::to_string(price) + " " + std::string(currency) + "; the player holds " +
-                  std::to_string(held));
-  const std::int64_t playerExp = WholeOr(*balance, events::reply::kPlayerExp, 0);
-  if (playerExp > kMaxBalance - kUpgradePlayerExp) return Refuse("the player experience would overflow");
+  if (auto refusal = PayForUpgrade(*balance, currency, price, kUpgradePlayerExp)) return Refuse(*refusal);
 
-  (*balance)[currency] = held - price;
-  (*balance)[events::reply::kPlayerExp] = playerExp + kUpgradePlayerExp;
   if (entry == levels.end()) levels.push_back({{"heroID", *heroId}, {"level", level + 1}});
   else (*entry)["level"] = level + 1;
 

@@ -31,11 +31,6 @@ constexpr std::size_t kMaxReportText = 64;
 
 constexpr std::string_view kRarities[] = {"Common", "Rare", "UltraRare", "Legendary"};
 
-std::int64_t WholeOr(const Json& j, std::string_view key, std::int64_t otherwise) {
-  auto it = j.is_object() ? j.find(key) : j.end();
-  return it != j.end() && it->is_number_integer() ? it->get<std::int64_t>() : otherwise;
-}
-
 // The card's rarity as an index of the per-rarity tables; nothing for a card without a definition
 // of a known rarity.
 std::optional<std::size_t> RarityOf(const Content& content, std::int64_t cardId) {
