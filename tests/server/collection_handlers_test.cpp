@@ -460,21 +460,11 @@ TEST_F(CollectionService, TheDiamondStepsArePricedAboveNothing) {
 
 // ---- content checks -----------------------------------------------------------------------------
 
-struct ContentCase {
-  std::string name;
-  const char* file;
-  std::function<void(Json&)> edit;
-  std::string problem;
-};
+class CollectionContent : public ContentEditTest {};
 
-class CollectionContent : public ServiceTest, public ::testing::WithParamInterface<ContentCase> {};
+TEST_P(CollectionContent, ReportsWhatTheHandlersCouldNotUse) { ExpectTheProblemReported(); }
 
-TEST_P(CollectionContent, ReportsWhatTheHandlersCouldNotUse) {
-  const std::string all = ProblemsWithEditedContent(dir_.path(), GetParam().file, GetParam().edit);
-  EXPECT_NE(all.find(GetParam().problem), std::string::npos) << all;
-}
-
-const ContentCase kContentCases[] = {
+const ContentEditCase kContentCases[] = {
     {"AFreeDiamondStep", "balance/hero_levels.json", [](Json& j) { j[18]["diamond"] = 0; },
      "hero levels entry 18 is paid in diamonds"},
     {"AShortHeroTable", "balance/hero_levels.json", [](Json& j) { j.erase(29); }, "hero levels has 29 entries"},

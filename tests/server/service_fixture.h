@@ -175,4 +175,20 @@ inline std::string ProblemsWithEditedContent(const std::filesystem::path& folder
   return all;
 }
 
+// A table of content edits, each with the problem the content check must report for it.
+struct ContentEditCase {
+  std::string name;
+  const char* file;
+  std::function<void(Json&)> edit;
+  std::string problem;
+};
+
+class ContentEditTest : public ServiceTest, public ::testing::WithParamInterface<ContentEditCase> {
+ protected:
+  void ExpectTheProblemReported() {
+    const std::string all = ProblemsWithEditedContent(dir_.path(), GetParam().file, GetParam().edit);
+    EXPECT_NE(all.find(GetParam().problem), std::string::npos) << all;
+  }
+};
+
 }  // namespace servertest

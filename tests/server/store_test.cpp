@@ -467,19 +467,9 @@ TEST_F(StoreService, ACardWithoutALevelEntryStepsFromLevelZero) {
 
 // ---- content checks -------------------------------------------------------------------------------
 
-struct ContentCase {
-  std::string name;
-  const char* file;
-  std::function<void(Json&)> edit;
-  std::string problem;
-};
+class StoreContent : public ContentEditTest {};
 
-class StoreContent : public ServiceTest, public ::testing::WithParamInterface<ContentCase> {};
-
-TEST_P(StoreContent, ReportsWhatTheStoreCouldNotUse) {
-  const std::string all = ProblemsWithEditedContent(dir_.path(), GetParam().file, GetParam().edit);
-  EXPECT_NE(all.find(GetParam().problem), std::string::npos) << all;
-}
+TEST_P(StoreContent, ReportsWhatTheStoreCouldNotUse) { ExpectTheProblemReported(); }
 
 Json& GoodOf(Json& goods, const std::string& tag) {
   for (Json& g : goods)
@@ -487,7 +477,7 @@ Json& GoodOf(Json& goods, const std::string& tag) {
   return goods[0];
 }
 
-const ContentCase kContentCases[] = {
+const ContentEditCase kContentCases[] = {
     {"TwoGoldPacks", "balance/gold_packs.json", [](Json& j) { j.erase(2); }, "gold packs: the store shows three"},
     {"AGoldPackForNoDiamonds", "balance/gold_packs.json", [](Json& j) { j[1]["diamond"] = 0; },
      "gold packs: entry 1 needs a whole \"diamond\" above 0"},

@@ -561,21 +561,11 @@ TEST_F(WorkshopService, TheShippedTablesHoldTheWorkshopsTerms) {
   EXPECT_GT(t.videoCooldownSeconds, 0);
 }
 
-struct TableCase {
-  std::string name;
-  const char* file;
-  std::function<void(Json&)> edit;
-  std::string problem;
-};
+class WorkshopTables : public ContentEditTest {};
 
-class WorkshopTables : public ServiceTest, public ::testing::WithParamInterface<TableCase> {};
+TEST_P(WorkshopTables, ReportWhatTheHandlersCouldNotUse) { ExpectTheProblemReported(); }
 
-TEST_P(WorkshopTables, ReportWhatTheHandlersCouldNotUse) {
-  const std::string all = ProblemsWithEditedContent(dir_.path(), GetParam().file, GetParam().edit);
-  EXPECT_NE(all.find(GetParam().problem), std::string::npos) << all;
-}
-
-const TableCase kTableCases[] = {
+const ContentEditCase kTableCases[] = {
     {"ABoosterOfSixCards", "balance/forge_boosters.json", [](Json& j) { j[2]["cards"] = 6; },
      "forge booster 2 needs a whole \"cards\" from 1 to 5"},
     {"AGuaranteeOfNoRarity", "balance/forge_boosters.json", [](Json& j) { j[3]["guarantee"] = "Epic"; },
