@@ -23,6 +23,7 @@
 #include "server/backend/database.h"
 #include "server/backend/player_store.h"
 #include "tests/startup/road_fixture.h"
+#include "tests/support/player_document.h"
 
 namespace collectiontest {
 
@@ -64,14 +65,7 @@ class BlacksmithRoad : public startup_test::RoadTest {
 
   // Edits one section of the player's stored document, as the service's handlers would.
   void EditSection(const std::string& section, const std::function<void(backend::Json&)>& edit) {
-    server::Database db(DatabasePath());
-    auto st = db.Prepare("SELECT id FROM accounts WHERE user_id = ?");
-    st.Bind(1, LocalGameData::GeneralData().UserID());
-    ASSERT_TRUE(st.Step());
-    server::PlayerStore store(db, st.Int(0));
-    auto json = *store.Section(section);
-    edit(json);
-    store.SetSection(section, json);
+    testsupport::EditSectionInDocument(DatabasePath(), LocalGameData::GeneralData().UserID(), section, edit);
   }
 
   // A player past the first play with the balances given and whatever else `edit` gives the

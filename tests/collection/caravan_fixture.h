@@ -25,6 +25,7 @@
 #include "server/backend/database.h"
 #include "server/backend/player_store.h"
 #include "tests/startup/road_fixture.h"
+#include "tests/support/player_document.h"
 
 namespace collectiontest {
 
@@ -69,22 +70,12 @@ class CaravanRoad : public startup_test::RoadTest {
 
   // Edits one section of the player's stored document, as the service's handlers would.
   void EditSection(const std::string& section, const std::function<void(Json&)>& edit) {
-    server::Database db(DatabasePath());
-    auto st = db.Prepare("SELECT id FROM accounts WHERE user_id = ?");
-    st.Bind(1, userId_);
-    ASSERT_TRUE(st.Step());
-    server::PlayerStore store(db, st.Int(0));
-    auto json = *store.Section(section);
-    edit(json);
-    store.SetSection(section, json);
+    testsupport::EditSectionInDocument(DatabasePath(), userId_, section, edit);
   }
   Json StoredSection(const std::string& section) {
-    server::Database db(DatabasePath());
-    auto st = db.Prepare("SELECT id FROM accounts WHERE user_id = ?");
-    st.Bind(1, userId_);
-    EXPECT_TRUE(st.Step());
-    server::PlayerStore store(db, st.Int(0));
-    return *store.Section(section);
+    auto json = testsupport::StoredSectionOf(DatabasePath(), userId_, section);
+    EXPECT_TRUE(json) << "no section " << section;
+    return json ? *json : Json();
   }
 
   // A player past the first play whose caravan, renewed `renewedAgo` seconds before the service's

@@ -19,6 +19,7 @@
 #include "server/backend/player_store.h"
 #include "shell/store/iap_manager.h"
 #include "tests/startup/road_fixture.h"
+#include "tests/support/player_document.h"
 
 namespace shelltest {
 
@@ -98,15 +99,7 @@ class PurchaseRoad : public startup_test::RoadTest {
   // Changes one section of the stopped game's player document.
   void EditSection(const std::string& name, const std::function<void(backend::Json&)>& edit) {
     ASSERT_FALSE(service_) << "stop the game first";
-    server::Database db(DatabasePath());
-    auto st = db.Prepare("SELECT id FROM accounts WHERE user_id = ?");
-    st.Bind(1, userId_);
-    ASSERT_TRUE(st.Step()) << "no account " << userId_;
-    server::PlayerStore store(db, st.Int(0));
-    auto section = store.Section(name);
-    ASSERT_TRUE(section) << "no section " << name;
-    edit(*section);
-    store.SetSection(name, *section);
+    testsupport::EditSectionInDocument(DatabasePath(), userId_, name, edit);
   }
 
   // The first diamond pack the service sells.

@@ -16,6 +16,7 @@
 #include "shell/store/store_pack.h"
 #include "shell/store/store_rewards.h"
 #include "tests/shell/hub_fixture.h"
+#include "tests/support/player_document.h"
 
 namespace shelltest {
 namespace {
@@ -82,12 +83,7 @@ class StoreRoad : public startup_test::RoadTest {
   }
 
   Json Section(const std::string& name) {
-    server::Database db(DatabasePath());
-    auto st = db.Prepare("SELECT id FROM accounts WHERE user_id = ?");
-    st.Bind(1, userId_);
-    EXPECT_TRUE(st.Step());
-    server::PlayerStore store(db, st.Int(0));
-    auto section = store.Section(name);
+    auto section = testsupport::StoredSectionOf(DatabasePath(), userId_, name);
     return section ? *section : Json();
   }
   void SetSection(const std::string& name, const Json& value) {

@@ -5,12 +5,39 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "server/backend/database.h"
 #include "server/backend/player_store.h"
 
 namespace testsupport {
+
+// One section of the player's stored document; nothing when the account or the section is missing.
+inline std::optional<backend::Json> StoredSectionOf(const std::string& databasePath, const std::string& userId,
+                                                    const std::string& name) {
+  server::Database db(databasePath);
+  auto st = db.Prepare("SELECT id FROM accounts WHERE user_id = ?");
+  st.Bind(1, userId);
+  if (!st.Step()) return std::nullopt;
+  server::PlayerStore store(db, st.Int(0));
+  return store.Section(name);
+}
+
+// Changes one section of the player's stored document, as the service's handlers would.
+inline void EditSectionInDocument(const std::string& databasePath, const std::string& userId, const std::string& name,
+                                  const std::function<void(backend::Json&)>& edit) {
+  server::Database db(databasePath);
+  auto st = db.Prepare("SELECT id FROM accounts WHERE user_id = ?");
+  st.Bind(1, userId);
+  ASSERT_TRUE(st.Step()) << "no account " << userId;
+  server::PlayerStore store(db, st.Int(0));
+  auto section = store.Section(name);
+  ASSERT_TRUE(section) << "no section " << name;
+  edit(*section);
+  store.SetSection(name, *section);
+}
 
 // Marks the player's tutorial as finished, as the tutorial's closing event would: the next start
 // is that of a player past the first play.
