@@ -175,6 +175,8 @@ void RelayServer::SendTo(RelayCore::PeerId peer, const realtime::wire::Bytes& by
     Log(engine::LogLevel::Warning, "relay: a frame for peer " + std::to_string(peer) + " could not be made");
     return;
   }
+  // ENet may send it within this round's service, before the round ends.
+  PublishCounts();
   packet->userData = &record;
   packet->freeCallback = &RelayServer::PacketFreed;
   record.backlog += bytes.size();
@@ -183,6 +185,13 @@ void RelayServer::SendTo(RelayCore::PeerId peer, const realtime::wire::Bytes& by
     enet_packet_destroy(packet);
     Log(engine::LogLevel::Warning, "relay: a frame for peer " + std::to_string(peer) + " could not be queued");
   }
+}
+
+// The counts are published before any answer leaves: a client that has heard its answer is
+// counted by whoever reads them next, on any thread.
+void RelayServer::PublishCounts() {
+  m_rooms = m_core->roomCount();
+  m_clients = m_peers.size();
 }
 
 void RelayServer::DropPeer(RelayCore::PeerId peer, realtime::DisconnectCause cause) {
@@ -420,10 +429,7 @@ void RelayServer::Round(int timeoutMs, bool refreshStats) {
     for (auto id : std::exchange(m_doomed, {})) Kill(id, static_cast<std::uint32_t>(ENetDropReason::Overloaded));
     m_core->Pump();
   }
-  // The counts are published before the round's answers leave: a client that has heard its
-  // answer is counted by whoever reads them next, on any thread.
-  m_rooms = m_core->roomCount();
-  m_clients = m_peers.size();
+  PublishCounts();
   enet_host_flush(m_host);
   m_dropped = m_core->droppedFrames();
   if (refreshStats || now - m_lastStats >= kStatsEvery) {

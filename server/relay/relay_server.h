@@ -112,6 +112,7 @@ class RelayServer {
   void Housekeeping(Clock::time_point now);
   void MakeRoom(const _ENetAddress& from);
   static int Intercept(_ENetHost* host, _ENetEvent* event);
+  void PublishCounts();
   void SendTo(realtime::RelayCore::PeerId peer, const realtime::wire::Bytes& bytes);
   void DropPeer(realtime::RelayCore::PeerId peer, realtime::DisconnectCause cause);
   void Kill(realtime::RelayCore::PeerId peer, std::uint32_t reason);
