@@ -4,6 +4,7 @@
 
 #include "foundation/kit/change_panel_button.h"
 #include "foundation/kit/gui_sizer.h"
+#include "foundation/kit/kit_demo_parts.h"
 #include "foundation/kit/panel_manager.h"
 #include "foundation/kit/return_button.h"
 #include "foundation/kit/return_panel_button.h"
@@ -129,14 +130,28 @@ void BuildKitDemo(engine::Scene& scene) {
   AddReturnPanelButton(b, "BackFromB", -130, -200);
   AddReturnPanelButton(c, "BackFromC", 0, -200);
 
-  // The audio kit's toggles go here once the scene has them.
   auto& audio = ui::Tools::AddChild(c, "AudioToggles");
   audio.transform().localPosition = {0, 0, 0};
   scene.Expose("AudioToggles", audio);
+  PlaceAudioKit(scene, audio);
+
+  // Three more panels from A, each placing one family of the kit's pieces.
+  auto& touch = AddPanel(root, "PanelTouch", "Touch and accelerometer", false);
+  auto& behaviours = AddPanel(root, "PanelBehaviours", "Behaviours", false);
+  auto& widgets = AddPanel(root, "PanelWidgets", "Widgets", false);
+  AddChangeButton(a, touch, "OpenTouch", "Touch", -230, -110);
+  AddChangeButton(a, behaviours, "OpenBehaviours", "Behaviours", 0, -110);
+  AddChangeButton(a, widgets, "OpenWidgets", "Widgets", 230, -110);
+  for (engine::GameObject* panel : {&touch, &behaviours, &widgets})
+    AddReturnPanelButton(*panel, "BackFrom" + panel->name().substr(5), 0, -240);
+  PlaceTouchKit(scene, touch);
+  PlaceBehaviourKit(scene, behaviours);
+  PlaceWidgetKit(scene, widgets);
 
   auto& managerObject = engine::GameObject::Create("PanelManager");
   auto& manager = managerObject.AddComponent<PanelManager>();
-  for (engine::GameObject* panel : {&a, &b, &c}) manager.panelsToRegister.emplace_back(panel->GetComponent<ui::Panel>());
+  for (engine::GameObject* panel : {&a, &b, &c, &touch, &behaviours, &widgets})
+    manager.panelsToRegister.emplace_back(panel->GetComponent<ui::Panel>());
   manager.autoStartPanel = true;
   manager.startPanel = a.name();
 
