@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
 namespace services {
@@ -12,6 +13,7 @@ struct AudioState {
   AudioRecorder recorder;
   std::shared_ptr<AudioOutput> output;
   std::uint64_t nextSourceId = 0;
+  float listenerVolume = 1;
 };
 AudioState& State() { return engine::WorldStatic<AudioState>::Get(); }
 }  // namespace
@@ -44,6 +46,40 @@ void Audio::Submit(const AudioEvent& event) {
   auto& state = State();
   state.recorder.Submit(event);
   if (state.output) state.output->Submit(event);
+}
+
+float AudioListener::volume() { return State().listenerVolume; }
+
+void AudioListener::SetVolume(float volume) {
+  if (std::isnan(volume)) volume = 0;
+  volume = std::clamp(volume, 0.f, 1.f);
+  auto& state = State();
+  if (volume == state.listenerVolume) return;
+  state.listenerVolume = volume;
+  AudioEvent e;
+  e.kind = AudioEventKind::ListenerVolume;
+  e.volume = volume;
+  Audio::Submit(e);
+}
+
+void AudioClips::Register(std::string path, std::function<AudioClipRef()> make) {
+  engine::Resources::Register(std::move(path), [make = std::move(make)](engine::GameObject& root) {
+    root.AddComponent<AudioClipResource>().clip = make ? make() : nullptr;
+  });
+}
+
+AudioClipRef AudioClips::Load(std::string_view path) {
+  // Exists first: a missing clip is an ordinary answer here, not a failed template load.
+  if (!engine::Resources::Exists(path)) {
+    engine::Log::Warning("Audio: no clip at \"" + std::string(path) + "\"");
+    return nullptr;
+  }
+  auto* resource = engine::Resources::Load<AudioClipResource>(path);
+  if (!resource || !resource->clip) {
+    engine::Log::Warning("Audio: \"" + std::string(path) + "\" is not an audio clip");
+    return nullptr;
+  }
+  return resource->clip;
 }
 
 // A copy made by instantiation is a new voice: it does not inherit the original's playback.
@@ -79,9 +115,24 @@ void AudioSource::SetVolume(float volume) {
 
 void AudioSource::Play() {
   Id();
-  m_time = 0;
+  // Playing again starts over, unless a position was set since the last play: then it starts
+  // there (kept within the clip it now has).
+  m_time = m_startPending ? m_startAt : 0;
+  m_startPending = false;
+  if (!clip || (clip->length > 0 && m_time >= clip->length)) m_time = 0;
   m_playing = static_cast<bool>(clip);
   Audio::Submit(MakeEvent(AudioEventKind::Play, clip, m_volume));
+}
+
+void AudioSource::SetTime(float seconds) {
+  if (std::isnan(seconds) || seconds < 0) seconds = 0;
+  if (clip && clip->length > 0) seconds = std::min(seconds, clip->length);
+  m_time = m_startAt = seconds;
+  m_startPending = true;
+  if (m_playing) {
+    Id();
+    Audio::Submit(MakeEvent(AudioEventKind::Play, clip, m_volume));
+  }
 }
 
 void AudioSource::Stop() {
@@ -90,6 +141,7 @@ void AudioSource::Stop() {
   Audio::Submit(MakeEvent(AudioEventKind::Stop, clip, m_volume));
   m_playing = false;
   m_time = 0;
+  m_startPending = false;
 }
 
 void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {

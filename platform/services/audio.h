@@ -8,8 +8,10 @@
 // implements AudioOutput and is attached with Audio::SetOutput, and gets the same events.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/object.h"
@@ -31,11 +33,14 @@ AudioClipRef MakeClip(std::string name, float length = 0);
 AudioClipRef MakeSampledClip(std::string name, std::vector<float> samples, int sampleRate);
 
 enum class AudioEventKind {
-  Play,     // the source starts its clip from the beginning
+  Play,     // the source starts its clip at `position`
   Stop,     // the source stops its clip
   Ended,    // a clip that does not loop reached its end
   OneShot,  // a clip mixed once over whatever the source plays
   Volume,   // the source's volume changed; its clip goes on where it is
+  // The listener's volume, which scales everything heard, changed; `volume` is the new one and
+  // the event names no source.
+  ListenerVolume,
 };
 
 struct AudioEvent {
@@ -80,6 +85,32 @@ class Audio {
   static void Submit(const AudioEvent& event);
 };
 
+// What hears every source: its volume scales all of them at once, on top of their own volumes,
+// and is kept per world (1 until set). The events of the sources keep their own volumes; an
+// output applies the listener's from its ListenerVolume event.
+class AudioListener {
+ public:
+  static float volume();
+  // Clamped to 0..1 like a source's.
+  static void SetVolume(float volume);
+};
+
+// A clip kept as a resource: the template at its path carries this component on its root.
+class AudioClipResource : public engine::Component {
+ public:
+  AudioClipRef clip;
+};
+
+class AudioClips {
+ public:
+  // Registers the clip that `make` returns under a resource path ("Audio/music_menu"); it is
+  // made on the first Load.
+  static void Register(std::string path, std::function<AudioClipRef()> make);
+  // The clip at that path; null, with a logged warning, when nothing is there or what is there
+  // is not a clip.
+  static AudioClipRef Load(std::string_view path);
+};
+
 class AudioSource : public engine::Component {
  public:
   AudioClipRef clip;
@@ -93,7 +124,12 @@ class AudioSource : public engine::Component {
   void Stop();
   void PlayOneShot(const AudioClipRef& oneShot, float volumeScale = 1);
   bool isPlaying() const { return m_playing; }
+  // The playback position in seconds.
   float time() const { return m_time; }
+  // Where the next Play starts (a Play without it starts over; Stop goes back to 0). While
+  // playing it is also a jump there, told to the output as a Play at that position. Kept
+  // within the clip's length when it has one.
+  void SetTime(float seconds);
 
   // Clips advance in real (unscaled) time: pausing the game's clock does not stop the music.
   void Update() override;
@@ -108,6 +144,8 @@ class AudioSource : public engine::Component {
   float m_volume = 1;
   bool m_playing = false;
   float m_time = 0;
+  float m_startAt = 0;
+  bool m_startPending = false;
   std::uint64_t m_id = 0;
 };
 

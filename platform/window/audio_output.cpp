@@ -38,7 +38,7 @@ void ToneMixer::Submit(const services::AudioEvent& e) {
     case AudioEventKind::Play: {
       std::erase_if(m_voices, isMain);
       if (e.clip.empty()) break;
-      m_voices.push_back({e.sourceId, e.source, e.clip, e.volume, e.loop, false, 0, Sampled(e)});
+      m_voices.push_back({e.sourceId, e.source, e.clip, e.volume, e.loop, false, e.position, Sampled(e)});
       break;
     }
     case AudioEventKind::Stop:
@@ -59,11 +59,14 @@ void ToneMixer::Submit(const services::AudioEvent& e) {
       for (auto& v : m_voices)
         if (isMain(v)) v.volume = e.volume;
       break;
+    case AudioEventKind::ListenerVolume: m_listenerVolume = e.volume; break;
   }
 }
 
 void ToneMixer::Mix(float* out, int frames) {
   std::lock_guard lock(m_mutex);
+  // The voices go on at a silent listener, so they are where they should be when it is heard.
+  const float listener = m_listenerVolume;
   const double dt = 1.0 / m_rate;
   for (auto& v : m_voices) {
     if (v.sampled) {
@@ -75,7 +78,7 @@ void ToneMixer::Mix(float* out, int frames) {
           v.played -= duration;
         }
         const auto at = std::min(samples.size() - 1, static_cast<std::size_t>(v.played * rate));
-        out[i] += v.volume * samples[at];
+        out[i] += listener * v.volume * samples[at];
       }
       continue;
     }
@@ -84,7 +87,7 @@ void ToneMixer::Mix(float* out, int frames) {
     const double w = 2 * std::numbers::pi * ToneFrequency(v.clip);
     for (int i = 0; i < frames && v.played < kToneSeconds; ++i, v.played += dt) {
       const double envelope = std::exp(-v.played * 30.0);
-      out[i] += static_cast<float>(0.2 * v.volume * envelope * std::sin(w * v.played));
+      out[i] += static_cast<float>(0.2 * listener * v.volume * envelope * std::sin(w * v.played));
     }
   }
   // A one-shot is over once its tone is; a played-out effect keeps its voice until the source
@@ -95,6 +98,11 @@ void ToneMixer::Mix(float* out, int frames) {
 std::vector<ToneMixer::Voice> ToneMixer::voices() const {
   std::lock_guard lock(m_mutex);
   return m_voices;
+}
+
+float ToneMixer::listenerVolume() const {
+  std::lock_guard lock(m_mutex);
+  return m_listenerVolume;
 }
 
 SdlAudioOutput::SdlAudioOutput() {

@@ -41,6 +41,8 @@ class ToneMixer {
   // Adds `frames` mono samples to `out` (which the caller has cleared) and advances the voices.
   void Mix(float* out, int frames);
   std::vector<Voice> voices() const;
+  // What every voice is scaled by, from the last ListenerVolume event (1 before any).
+  float listenerVolume() const;
 
   // The tone's pitch for a clip name, in hertz (330 to 990).
   static float ToneFrequency(std::string_view clip);
@@ -48,6 +50,7 @@ class ToneMixer {
  private:
   mutable std::mutex m_mutex;
   std::vector<Voice> m_voices;
+  float m_listenerVolume = 1;
   int m_rate;
 };
 

@@ -1,0 +1,212 @@
+#include "foundation/kit/audio_manager.h"
+
+#include "platform/engine/world.h"
+
+namespace com::qor::standards {
+
+namespace {
+struct BgMuteTag;
+struct BgUnmuteTag;
+
+void WriteKey(std::string_view key, bool muted) { engine::PlayerPrefs::SetInt(key, muted ? 1 : 0); }
+}  // namespace
+
+engine::Event<>& AudioManager::OnBgMute() { return engine::WorldStatic<engine::Event<>, BgMuteTag>::Get(); }
+engine::Event<>& AudioManager::OnBgUnmute() { return engine::WorldStatic<engine::Event<>, BgUnmuteTag>::Get(); }
+
+// Its own creation hook, so the base's subscription to scene loads does not run: like the game's
+// SoundManager, the kit's manager is hunted for duplicates only at its first enable.
+void AudioManager::Awake() {
+  // Muting again writes the key again: a stored mute stays stored whatever wrote it.
+  if (engine::PlayerPrefs::GetInt(BGS_MUTE_KEY, 0) != 0) MuteBGS(true);
+  if (engine::PlayerPrefs::GetInt(SFX_MUTE_KEY, 0) != 0) MuteSFX(true);
+}
+
+void AudioManager::Mute() { services::AudioListener::SetVolume(0); }
+void AudioManager::Unmute() { services::AudioListener::SetVolume(1); }
+
+bool AudioManager::IsMute() {
+  AudioManager* m = Instance();
+  return m && m->sfxMute && m->bgsMute;
+}
+
+// ---- effects
+
+void AudioManager::MuteSFX(bool persist) {
+  AudioManager* m = Instance();
+  if (!m) return;
+  if (services::AudioSource* source = m->sfxSource.Get()) {
+    source->Stop();
+    source->SetVolume(0);
+  }
+  m->sfxMute = true;
+  if (persist) WriteKey(SFX_MUTE_KEY, true);
+}
+
+void AudioManager::UnmuteSFX(bool persist) {
+  AudioManager* m = Instance();
+  if (!m) return;
+  if (services::AudioSource* source = m->sfxSource.Get()) source->SetVolume(m->sfxVolume);
+  m->sfxMute = false;
+  if (persist) WriteKey(SFX_MUTE_KEY, false);
+}
+
+void AudioManager::ToggleMuteSFX(bool persist) {
+  if (IsMuteSFX())
+    UnmuteSFX(persist);
+  else
+    MuteSFX(persist);
+}
+
+bool AudioManager::IsMuteSFX() {
+  AudioManager* m = Instance();
+  return m && m->sfxMute;
+}
+
+float AudioManager::GetSFXVolume() {
+  AudioManager* m = Instance();
+  return m ? m->sfxVolume : 0.f;
+}
+
+void AudioManager::SetSFXVolume(float volume) {
+  if (AudioManager* m = Instance()) m->sfxVolume = volume;
+}
+
+services::AudioSource& AudioManager::EffectsSource() {
+  if (services::AudioSource* source = sfxSource.Get()) return *source;
+  auto& go = engine::GameObject::Create(std::string(SFX_GO_NAME));
+  engine::Object::DontDestroyOnLoad(go);
+  auto& source = go.AddComponent<services::AudioSource>();
+  sfxSource = &source;
+  return source;
+}
+
+void AudioManager::PlaySFX(const services::AudioClipRef& clip) {
+  AudioManager* m = Instance();
+  if (!m) return;
+  PlaySFX(m->EffectsSource(), clip);
+}
+
+void AudioManager::PlaySFX(services::AudioSource& source) { PlaySFX(source, source.clip); }
+
+void AudioManager::PlaySFX(services::AudioSource& source, const services::AudioClipRef& clip) {
+  AudioManager* m = Instance();
+  if (!m || m->sfxMute) return;
+  source.SetVolume(m->sfxVolume);
+  // The one-shot's scale is the volume again, as the kit always played its effects: what is heard
+  // is the volume squared.
+  source.PlayOneShot(clip, m->sfxVolume);
+}
+
+void AudioManager::PlaySFXWithDelay(services::AudioClipRef fxClip, float delay) {
+  AudioManager* m = Instance();
+  if (!m) return;
+  m->StartCoroutine(m->PlayAfter(std::move(fxClip), delay));
+}
+
+engine::Routine AudioManager::PlayAfter(services::AudioClipRef clip, float delay) {
+  co_await engine::WaitForSeconds(delay);
+  if (clip) PlaySFX(clip);
+}
+
+bool AudioManager::isSFXPlaying() {
+  AudioManager* m = Instance();
+  services::AudioSource* source = m ? m->sfxSource.Get() : nullptr;
+  return source && source->isPlaying();
+}
+
+// ---- music
+
+void AudioManager::MuteBGS(bool persist) {
+  AudioManager* m = Instance();
+  if (!m) return;
+  m->bgsMute = true;
+  if (services::AudioSource* source = m->bgsSource.Get()) source->SetVolume(0);
+  OnBgMute().Raise();
+  if (persist) WriteKey(BGS_MUTE_KEY, true);
+}
+
+void AudioManager::UnmuteBGS(bool persist) {
+  AudioManager* m = Instance();
+  if (!m) return;
+  m->bgsMute = false;
+  if (services::AudioSource* source = m->bgsSource.Get()) source->SetVolume(m->bgsVolume);
+  OnBgUnmute().Raise();
+  if (persist) WriteKey(BGS_MUTE_KEY, false);
+}
+
+void AudioManager::ToggleMuteBGS(bool persist) {
+  if (IsMuteBGS())
+    UnmuteBGS(persist);
+  else
+    MuteBGS(persist);
+}
+
+bool AudioManager::IsMuteBGS() {
+  AudioManager* m = Instance();
+  return m && m->bgsMute;
+}
+
+float AudioManager::GetBGSVolume() {
+  AudioManager* m = Instance();
+  return m ? m->bgsVolume : 0.f;
+}
+
+void AudioManager::SetBGSVolume(float volume) {
+  if (AudioManager* m = Instance()) m->bgsVolume = volume;
+}
+
+void AudioManager::PlayBGS(std::string_view clipname, bool loop, bool forcestart) {
+  PlayBGS(services::AudioClips::Load(std::string(PATH) + std::string(clipname)), loop, forcestart, false, 0);
+}
+
+void AudioManager::PlayBGS(const services::AudioClipRef& clip, bool loop, bool persistent) {
+  PlayBGS(clip, loop, false, persistent, 0);
+}
+
+void AudioManager::PlayBGS(const services::AudioClipRef& clip, bool loop, bool forcestart, bool persistent) {
+  PlayBGS(clip, loop, forcestart, persistent, 0);
+}
+
+void AudioManager::PlayBGS(const services::AudioClipRef& clip, bool loop, bool forcestart, bool persistent,
+                           float time) {
+  AudioManager* m = Instance();
+  if (!m) return;
+  services::AudioSource* source = m->bgsSource.Get();
+  if (!source) {
+    auto& go = engine::GameObject::Create(std::string(BGS_GO_NAME));
+    if (persistent) engine::Object::DontDestroyOnLoad(go);
+    source = &go.AddComponent<services::AudioSource>();
+    m->bgsSource = source;
+  }
+  // The same track goes on where it is: a scene that starts the music already playing does not
+  // restart it. No clip (a bad name) in place of a track stops the track: nothing plays.
+  if (!forcestart && source->clip == clip) return;
+  source->SetVolume(m->bgsMute ? 0.f : m->bgsVolume);
+  source->clip = clip;
+  source->loop = loop;
+  if (time != 0) source->SetTime(time);
+  source->Play();
+}
+
+void AudioManager::StopBGS() {
+  AudioManager* m = Instance();
+  if (services::AudioSource* source = m ? m->bgsSource.Get() : nullptr) source->Stop();
+}
+
+float AudioManager::PauseBGS() {
+  AudioManager* m = Instance();
+  services::AudioSource* source = m ? m->bgsSource.Get() : nullptr;
+  if (!source) return 0;
+  const float position = source->time();
+  source->Stop();
+  return position;
+}
+
+std::string AudioManager::GetBGSName() {
+  AudioManager* m = Instance();
+  services::AudioSource* source = m ? m->bgsSource.Get() : nullptr;
+  return source && source->clip ? source->clip->name : std::string();
+}
+
+}  // namespace com::qor::standards
