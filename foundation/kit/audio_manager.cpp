@@ -17,9 +17,9 @@ engine::Event<>& AudioManager::OnBgUnmute() { return engine::WorldStatic<engine:
 // Its own creation hook, so the base's subscription to scene loads does not run: like the game's
 // SoundManager, the kit's manager is hunted for duplicates only at its first enable.
 void AudioManager::Awake() {
-  // Muting again writes the key again: a stored mute stays stored whatever wrote it.
-  if (engine::PlayerPrefs::GetInt(BGS_MUTE_KEY, 0) != 0) MuteBGS(true);
-  if (engine::PlayerPrefs::GetInt(SFX_MUTE_KEY, 0) != 0) MuteSFX(true);
+  // On this manager itself: Instance() is still making it. Muting writes the key again.
+  if (engine::PlayerPrefs::GetInt(BGS_MUTE_KEY, 0) != 0) SetBGSMuted(true, true);
+  if (engine::PlayerPrefs::GetInt(SFX_MUTE_KEY, 0) != 0) SetSFXMuted(true, true);
 }
 
 void AudioManager::Mute() { services::AudioListener::SetVolume(0); }
@@ -33,22 +33,21 @@ bool AudioManager::IsMute() {
 // ---- effects
 
 void AudioManager::MuteSFX(bool persist) {
-  AudioManager* m = Instance();
-  if (!m) return;
-  if (services::AudioSource* source = m->sfxSource.Get()) {
-    source->Stop();
-    source->SetVolume(0);
-  }
-  m->sfxMute = true;
-  if (persist) WriteKey(SFX_MUTE_KEY, true);
+  if (AudioManager* m = Instance()) m->SetSFXMuted(true, persist);
 }
 
 void AudioManager::UnmuteSFX(bool persist) {
-  AudioManager* m = Instance();
-  if (!m) return;
-  if (services::AudioSource* source = m->sfxSource.Get()) source->SetVolume(m->sfxVolume);
-  m->sfxMute = false;
-  if (persist) WriteKey(SFX_MUTE_KEY, false);
+  if (AudioManager* m = Instance()) m->SetSFXMuted(false, persist);
+}
+
+void AudioManager::SetSFXMuted(bool muted, bool persist) {
+  if (services::AudioSource* source = sfxSource.Get()) {
+    // Muting stops what plays; unmuting lets the next effect be heard.
+    if (muted) source->Stop();
+    source->SetVolume(muted ? 0.f : sfxVolume);
+  }
+  sfxMute = muted;
+  if (persist) WriteKey(SFX_MUTE_KEY, muted);
 }
 
 void AudioManager::ToggleMuteSFX(bool persist) {
@@ -118,21 +117,19 @@ bool AudioManager::isSFXPlaying() {
 // ---- music
 
 void AudioManager::MuteBGS(bool persist) {
-  AudioManager* m = Instance();
-  if (!m) return;
-  m->bgsMute = true;
-  if (services::AudioSource* source = m->bgsSource.Get()) source->SetVolume(0);
-  OnBgMute().Raise();
-  if (persist) WriteKey(BGS_MUTE_KEY, true);
+  if (AudioManager* m = Instance()) m->SetBGSMuted(true, persist);
 }
 
 void AudioManager::UnmuteBGS(bool persist) {
-  AudioManager* m = Instance();
-  if (!m) return;
-  m->bgsMute = false;
-  if (services::AudioSource* source = m->bgsSource.Get()) source->SetVolume(m->bgsVolume);
-  OnBgUnmute().Raise();
-  if (persist) WriteKey(BGS_MUTE_KEY, false);
+  if (AudioManager* m = Instance()) m->SetBGSMuted(false, persist);
+}
+
+void AudioManager::SetBGSMuted(bool muted, bool persist) {
+  bgsMute = muted;
+  // The music goes on at volume 0, so unmuting brings it back where it is.
+  if (services::AudioSource* source = bgsSource.Get()) source->SetVolume(muted ? 0.f : bgsVolume);
+  (muted ? OnBgMute() : OnBgUnmute()).Raise();
+  if (persist) WriteKey(BGS_MUTE_KEY, muted);
 }
 
 void AudioManager::ToggleMuteBGS(bool persist) {

@@ -89,6 +89,8 @@ class AudioManager : public Singleton<AudioManager> {
   void Awake() override;
 
  private:
+  void SetSFXMuted(bool muted, bool persist);
+  void SetBGSMuted(bool muted, bool persist);
   services::AudioSource& EffectsSource();
   engine::Routine PlayAfter(services::AudioClipRef clip, float delay);
 };

@@ -27,6 +27,7 @@ namespace {
 
 constexpr engine::Color kFaceColor{0.3f, 0.45f, 0.7f, 1.f};
 constexpr engine::Color kMarkColor{0.95f, 0.7f, 0.2f, 1.f};
+constexpr engine::Color kBoxColor{0.12f, 0.14f, 0.2f, 1.f};
 
 // The kit's names for the game's clips, under AudioManager::PATH.
 constexpr const char* kMusicClip = "music_menu";
@@ -65,16 +66,25 @@ ui::simple::Image& AddFace(engine::GameObject& parent, std::string name, float x
 ui::simple::Toggle& AddToggle(engine::GameObject& parent, std::string name, const std::string& caption, float x,
                               float y) {
   auto& face = AddFace(parent, std::move(name), x, y);
-  auto& mark = ui::Tools::AddWidget<ui::simple::Graphic>(face.gameObject(), face.name() + "Check", 36, 36);
+  // An empty box while off, so the toggle reads as one.
+  auto& box = ui::Tools::AddWidget<ui::simple::Graphic>(face.gameObject(), face.name() + "Box", 40, 40);
+  box.SetColor(kBoxColor);
+  box.depth = 3;
+  box.transform().localPosition = {-80, 0, 0};
+  auto& mark = ui::Tools::AddWidget<ui::simple::Graphic>(face.gameObject(), face.name() + "Check", 30, 30);
   mark.SetColor(kMarkColor);
-  mark.depth = 3;
+  mark.depth = 4;
   mark.transform().localPosition = {-80, 0, 0};
   AddCaption(face.gameObject(), caption, 20);
   auto& toggle = face.gameObject().AddComponent<ui::simple::Toggle>();
   toggle.graphic = &mark;
-  auto& fx = face.gameObject().AddComponent<ToggleFX>();
-  fx.clickFX = services::AudioClips::Load(ClipPath(kToggleClip));
   return toggle;
+}
+
+// Added after the mute binding, so its handler runs after the unmute and the effects toggle
+// clicks when it turns them back on.
+void AddToggleSound(ui::simple::Toggle& toggle) {
+  toggle.gameObject().AddComponent<ToggleFX>().clickFX = services::AudioClips::Load(ClipPath(kToggleClip));
 }
 
 }  // namespace
@@ -82,8 +92,12 @@ ui::simple::Toggle& AddToggle(engine::GameObject& parent, std::string name, cons
 void PlaceAudioKit(engine::Scene&, engine::GameObject& place) {
   RegisterDemoClips();
 
-  AddToggle(place, "MusicToggle", "Music", -230, 60).gameObject().AddComponent<MuteToggleBGs>();
-  AddToggle(place, "SoundToggle", "Sound", 0, 60).gameObject().AddComponent<MuteToggleFXs>();
+  auto& music = AddToggle(place, "MusicToggle", "Music", -230, 60);
+  music.gameObject().AddComponent<MuteToggleBGs>();
+  AddToggleSound(music);
+  auto& sound = AddToggle(place, "SoundToggle", "Sound", 0, 60);
+  sound.gameObject().AddComponent<MuteToggleFXs>();
+  AddToggleSound(sound);
 
   auto& button = AddFace(place, "ClickButton", 230, 60);
   AddCaption(button.gameObject(), "Click", 0);
@@ -91,8 +105,8 @@ void PlaceAudioKit(engine::Scene&, engine::GameObject& place) {
   auto& fx = button.gameObject().AddComponent<ButtonFX>();
   fx.clickFX = services::AudioClips::Load(ClipPath(kClickClip));
 
-  auto& music = ui::Tools::AddChild(place, "KitMusic");
-  music.AddComponent<PlayBGAudio>().bgClip = services::AudioClips::Load(ClipPath(kMusicClip));
+  auto& background = ui::Tools::AddChild(place, "KitMusic");
+  background.AddComponent<PlayBGAudio>().bgClip = services::AudioClips::Load(ClipPath(kMusicClip));
 }
 
 }  // namespace com::qor::standards

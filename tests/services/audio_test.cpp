@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "platform/services/audio.h"
 #include "tests/support/world_fixture.h"
 
@@ -75,6 +78,83 @@ TEST_F(AudioSources, VolumesAreClampedAndCopiesStartSilent) {
   EXPECT_EQ(copy.clip, source.clip) << "clips are shared, not copied";
   EXPECT_FLOAT_EQ(copy.volume(), 0.25f);
   EXPECT_FALSE(copy.isPlaying());
+}
+
+TEST_F(AudioSources, APlayStartsWhereThePositionWasSetAndOtherwiseFromTheStart) {
+  auto& source = engine::GameObject::Create("Music").AddComponent<AudioSource>();
+  source.clip = MakeClip("song", 10.f);
+  source.SetTime(4.f);
+  EXPECT_TRUE(Audio::recorder().events().empty()) << "a stopped source has nothing to tell";
+  source.Play();
+  EXPECT_FLOAT_EQ(source.time(), 4.f);
+  EXPECT_FLOAT_EQ(Audio::recorder().Last(AudioEventKind::Play)->position, 4.f);
+  Step(60);
+  EXPECT_NEAR(source.time(), 5.f, 0.05f);
+
+  source.Play();
+  EXPECT_FLOAT_EQ(source.time(), 0.f) << "playing again starts over";
+  source.SetTime(7.f);
+  EXPECT_FLOAT_EQ(source.time(), 7.f);
+  EXPECT_FLOAT_EQ(Audio::recorder().Last(AudioEventKind::Play)->position, 7.f) << "a jump while playing";
+
+  source.Stop();
+  source.Play();
+  EXPECT_FLOAT_EQ(source.time(), 0.f) << "a stop goes back to the start";
+}
+
+struct PositionCase {
+  const char* name;
+  float set;
+  float expected;
+};
+
+class AudioSourcePositions : public testsupport::WorldTest, public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(AudioSourcePositions, StayWithinTheClip) {
+  auto& source = engine::GameObject::Create("Music").AddComponent<AudioSource>();
+  source.clip = MakeClip("song", 10.f);
+  source.SetTime(GetParam().set);
+  EXPECT_FLOAT_EQ(source.time(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(, AudioSourcePositions,
+                         ::testing::Values(PositionCase{"Negative", -3.f, 0.f}, PositionCase{"NotANumber", NAN, 0.f},
+                                           PositionCase{"PastTheEnd", 25.f, 10.f}, PositionCase{"Inside", 2.5f, 2.5f}),
+                         [](const ::testing::TestParamInfo<PositionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AudioSources, TheListenersVolumeIsClampedKeptPerWorldAndToldToTheOutput) {
+  EXPECT_FLOAT_EQ(AudioListener::volume(), 1.f);
+  AudioListener::SetVolume(0.25f);
+  AudioListener::SetVolume(0.25f);  // no change, nothing to tell
+  AudioListener::SetVolume(-2.f);
+  AudioListener::SetVolume(3.f);
+  const auto told = Audio::recorder().Of(AudioEventKind::ListenerVolume);
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_FLOAT_EQ(told[0].volume, 0.25f);
+  EXPECT_FLOAT_EQ(told[1].volume, 0.f);
+  EXPECT_FLOAT_EQ(told[2].volume, 1.f);
+  EXPECT_TRUE(told[0].source.empty());
+
+  AudioListener::SetVolume(0.f);
+  engine::World other(testsupport::TestSettings(dir_.path(), "other"));
+  engine::World::Scope scope(other);
+  EXPECT_FLOAT_EQ(AudioListener::volume(), 1.f) << "another world hears at its own volume";
+}
+
+TEST_F(AudioSources, ClipsAreFoundByResourcePathAndAnythingElseAnswersNone) {
+  const auto song = MakeClip("song");
+  AudioClips::Register("Audio/song", [song] { return song; });
+  engine::Resources::Register("Audio/prefab", [](engine::GameObject& root) { root.AddComponent<AudioSource>(); });
+  engine::LogCapture log;
+
+  EXPECT_EQ(AudioClips::Load("Audio/song"), song);
+  EXPECT_EQ(AudioClips::Load("Audio/song"), song) << "the same clip every time";
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0);
+  EXPECT_EQ(AudioClips::Load("Audio/missing"), nullptr);
+  EXPECT_EQ(AudioClips::Load("Audio/prefab"), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << "an answer of none is no failed load";
+  EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "Audio: no clip at \"Audio/missing\""));
+  EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "Audio: \"Audio/prefab\" is not an audio clip"));
 }
 
 }  // namespace

@@ -112,6 +112,37 @@ TEST(ToneMixer, OneShotsThatAreNeverPlayedOutStayBounded) {
   EXPECT_EQ(voices.back().clip, "Click99");  // the newest are kept
 }
 
+TEST(ToneMixer, TheListenersVolumeScalesEveryVoiceAndMusicStartsWhereItsPlaySays) {
+  ToneMixer mixer(1000);
+  const auto clip = services::MakeSampledClip("steps", {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.f}, 1000);
+  AudioEvent music = Event(AudioEventKind::Play, 1, "steps", 1.f, true);
+  music.clipData = clip;
+  music.position = 0.004f;  // four samples in
+  mixer.Submit(music);
+  AudioEvent listener;
+  listener.kind = AudioEventKind::ListenerVolume;
+  listener.volume = 0.5f;
+  mixer.Submit(listener);
+  EXPECT_FLOAT_EQ(mixer.listenerVolume(), 0.5f);
+  EXPECT_EQ(mixer.voices().size(), 1u) << "the listener is no voice";
+
+  std::vector<float> out(2, 0.f);
+  mixer.Mix(out.data(), 2);
+  EXPECT_FLOAT_EQ(out[0], 0.25f) << "the fifth sample, at half the volume";
+  EXPECT_FLOAT_EQ(out[1], 0.3f);
+
+  listener.volume = 0;
+  mixer.Submit(listener);
+  std::vector<float> silent(2, 0.f);
+  mixer.Mix(silent.data(), 2);
+  EXPECT_FLOAT_EQ(silent[0], 0.f);
+  listener.volume = 1;
+  mixer.Submit(listener);
+  std::vector<float> heard(1, 0.f);
+  mixer.Mix(heard.data(), 1);
+  EXPECT_FLOAT_EQ(heard[0], 0.9f) << "the music went on while the listener was silent";
+}
+
 using SdlAudioTest = testsupport::WorldTest;
 
 TEST_F(SdlAudioTest, WithoutADeviceTheGameIsSilentAndGoesOn) {

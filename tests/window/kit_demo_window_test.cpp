@@ -1,19 +1,24 @@
 // The maker's kit demonstration in a real window on a virtual X server, opened as `zunt --scene
 // KitDemo` opens it: clicked through its panels and tabs, with the return key going back and, at
-// the first panel, quitting. Skipped, saying why, without an X server.
+// the first panel, quitting; and its audio toggles clicked, their mutes kept for the next launch.
+// Skipped, saying why, without an X server.
 
 #include <gtest/gtest.h>
 
+#include "foundation/kit/audio_manager.h"
 #include "foundation/kit/kit_demo.h"
 #include "foundation/kit/panel_manager.h"
 #include "foundation/kit/tab_button.h"
 #include "foundation/kit/tab_controller.h"
 #include "foundation/kit/tristate_button.h"
+#include "platform/services/audio.h"
+#include "platform/ui/simple/toggle.h"
 #include "tests/window/game_window_fixture.h"
 
 namespace windowtest {
 namespace {
 
+using com::qor::standards::AudioManager;
 using com::qor::standards::TabController;
 using com::qor::standards::TristateButton;
 
@@ -39,6 +44,36 @@ class KitDemoWindowTest : public GameWindowTest {
   TristateButton::State TabState(const char* name) {
     engine::World::Scope scope(*world_);
     return engine::GameObject::Find(name)->GetComponent<TristateButton>()->MyState();
+  }
+  bool ToggleOn(const char* name) {
+    engine::World::Scope scope(*world_);
+    return engine::GameObject::Find(name)->GetComponent<ui::simple::Toggle>()->isOn();
+  }
+  bool MusicMuted() {
+    engine::World::Scope scope(*world_);
+    return AudioManager::IsMuteBGS();
+  }
+  bool SoundMuted() {
+    engine::World::Scope scope(*world_);
+    return AudioManager::IsMuteSFX();
+  }
+  // Sounds played on the kit's effects source so far.
+  std::size_t Effects() {
+    engine::World::Scope scope(*world_);
+    return services::Audio::recorder().Of(services::AudioEventKind::OneShot, "AudioSFX").size();
+  }
+  float MusicVolume() {
+    engine::World::Scope scope(*world_);
+    auto* source = AudioManager::Instance()->bgsSource.Get();
+    return source && source->isPlaying() ? source->volume() : -1.f;
+  }
+  void OpenPanelC() {
+    ASSERT_TRUE(FrameUntil([&] { return Scene() == "KitDemo"; }, 30));
+    ClickOn("OpenB");
+    ASSERT_TRUE(FrameUntil([&] { return Shown("PanelB"); }, 10));
+    ClickOn("OpenC");
+    ASSERT_TRUE(FrameUntil([&] { return Shown("PanelC"); }, 10));
+    Frame();
   }
   std::string SelectedTab() {
     engine::World::Scope scope(*world_);
@@ -83,6 +118,43 @@ TEST_F(KitDemoWindowTest, PanelsTabsAndTheReturnKeyWorkAsAPlayerUsesThem) {
   EXPECT_FALSE(world_->quitRequested());
   PressEscape();
   EXPECT_TRUE(world_->quitRequested()) << "from the first panel, the return key quits";
+}
+
+TEST_F(KitDemoWindowTest, TheAudioTogglesMuteTheirChannelsForThisLaunchAndTheNext) {
+  OpenPanelC();
+  EXPECT_TRUE(ToggleOn("MusicToggle"));
+  EXPECT_TRUE(ToggleOn("SoundToggle"));
+  EXPECT_FLOAT_EQ(MusicVolume(), 0.5f) << "the kit's music plays";
+  ClickOn("ClickButton");
+  ASSERT_TRUE(FrameUntil([&] { return Effects() == 1; }, 10)) << "the button clicks";
+
+  ClickOn("MusicToggle");
+  ASSERT_TRUE(FrameUntil([&] { return MusicMuted(); }, 10));
+  EXPECT_FALSE(ToggleOn("MusicToggle"));
+  EXPECT_FLOAT_EQ(MusicVolume(), 0.f) << "muted music plays on silently";
+  EXPECT_FALSE(SoundMuted());
+  ClickOn("SoundToggle");
+  ASSERT_TRUE(FrameUntil([&] { return SoundMuted(); }, 10));
+  ClickOn("ClickButton");
+  Frame();
+  Frame();
+  EXPECT_EQ(Effects(), 1u) << "muted effects are not heard";
+
+  Quit();
+  Launch();
+  OpenPanelC();
+  EXPECT_TRUE(MusicMuted()) << "remembered across launches";
+  EXPECT_TRUE(SoundMuted());
+  EXPECT_FALSE(ToggleOn("MusicToggle"));
+  EXPECT_FALSE(ToggleOn("SoundToggle"));
+  EXPECT_FLOAT_EQ(MusicVolume(), 0.f);
+
+  ClickOn("SoundToggle");
+  ASSERT_TRUE(FrameUntil([&] { return !SoundMuted(); }, 10));
+  EXPECT_EQ(Effects(), 1u) << "the toggle clicks as it turns effects back on";
+  ClickOn("MusicToggle");
+  ASSERT_TRUE(FrameUntil([&] { return !MusicMuted(); }, 10));
+  EXPECT_FLOAT_EQ(MusicVolume(), 0.5f);
 }
 
 }  // namespace
