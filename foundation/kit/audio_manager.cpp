@@ -42,7 +42,7 @@ void AudioManager::UnmuteSFX(bool persist) {
 
 void AudioManager::SetSFXMuted(bool muted, bool persist) {
   if (services::AudioSource* source = sfxSource.Get()) {
-    // Muting stops what plays; unmuting lets the next effect be heard.
+    // Stopped as well as silenced: an effect cut off by the mute is not resumed by the unmute.
     if (muted) source->Stop();
     source->SetVolume(muted ? 0.f : sfxVolume);
   }
