@@ -14,8 +14,11 @@ std::shared_ptr<engine::AsyncOperation> LevelLoader::LoadLevel(int levelIndex, e
                                                                bool autoHide) {
   LevelLoader* loader = Instance();
   if (!loader) return nullptr;
+  const bool before = loader->autoHide;
   loader->autoHide = autoHide;
-  return loader->Load(levelIndex);
+  auto op = loader->Load(levelIndex);
+  if (Refused(op)) loader->autoHide = before;
+  return op;
 }
 
 std::shared_ptr<engine::AsyncOperation> LevelLoader::LoadLevel(std::string_view levelName, bool autoHide) {
@@ -26,8 +29,11 @@ std::shared_ptr<engine::AsyncOperation> LevelLoader::LoadLevel(std::string_view 
                                                                engine::Color /*bgTint*/, bool autoHide) {
   LevelLoader* loader = Instance();
   if (!loader) return nullptr;
+  const bool before = loader->autoHide;
   loader->autoHide = autoHide;
-  return loader->Load(levelName);
+  auto op = loader->Load(levelName);
+  if (Refused(op)) loader->autoHide = before;
+  return op;
 }
 
 void LevelLoader::ShowLoading(engine::GameObject* customOverlay, ICustomLoader* customLoader) {
@@ -42,15 +48,22 @@ void LevelLoader::HideLoading() {
   if (LevelLoader* loader = Instance()) loader->DeactivateLoaderOverlay();
 }
 
+bool LevelLoader::Refused(const std::shared_ptr<engine::AsyncOperation>& op) { return !op || op->isDone; }
+
+// A load the engine refuses (an unknown scene, logged by the engine) ends at once and no scene
+// load follows to hide the overlay, so it is hidden here rather than left over the screen.
 std::shared_ptr<engine::AsyncOperation> LevelLoader::Load(int levelIndex) {
   ActivateLoaderOverlay();
-  return engine::SceneManager::LoadSceneAsync(levelIndex);
+  auto op = engine::SceneManager::LoadSceneAsync(levelIndex);
+  if (Refused(op)) DeactivateLoaderOverlay();
+  return op;
 }
 
 std::shared_ptr<engine::AsyncOperation> LevelLoader::Load(std::string_view levelName) {
   ActivateLoaderOverlay();
   // The engine loads one scene at a time in the order asked, so there is no priority to lower.
   loadingOp = engine::SceneManager::LoadSceneAsync(levelName);
+  if (Refused(loadingOp)) DeactivateLoaderOverlay();
   return loadingOp;
 }
 
@@ -79,14 +92,20 @@ void LevelLoader::SetCustomLoader(ICustomLoader* loader) {
 
 void LevelLoader::FitInRoot() {
   engine::Transform& self = transform();
-  const std::vector<ui::Root*> roots = ui::Root::list();
-  if (roots.empty()) {
+  // A root inside the loader's own tree (an overlay built with its own root) cannot be its parent.
+  ui::Root* last = nullptr;
+  for (ui::Root* root : ui::Root::list()) {
+    bool inside = false;
+    for (const engine::Transform* t = &root->transform(); t && !inside; t = t->parent()) inside = t == &self;
+    if (!inside) last = root;
+  }
+  if (!last) {
     engine::Log::Error("LevelLoader: no interface root in the loaded scenes to fit the overlay in");
   } else {
     // Parenting moves an object into its parent's scene, and unparenting leaves it there: the
     // loader would go with the scene it borrowed the root from.
     const bool kept = gameObject().scene() == &engine::SceneManager::PersistentScene();
-    self.SetParent(&roots.back()->transform());
+    self.SetParent(&last->transform());
     self.localScale = engine::Vector3::One();
     self.localPosition = {0, 0, 0};
     engine::Vector3 position, scale;

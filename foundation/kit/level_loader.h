@@ -10,7 +10,8 @@
 // covers the screen. It has its own creation hook, so the base's subscription to scene loads (and
 // with it the duplicate hunt after a load) is not made; the base's first-enable hook still keeps
 // it across scene changes, and fitting, which borrows a root of the scene for a moment, keeps it
-// there.
+// there. A load the engine refuses (an unknown scene) hides the overlay again at once and leaves
+// `autoHide` as it was.
 
 #include <memory>
 #include <string>
@@ -58,6 +59,8 @@ class LevelLoader : public Singleton<LevelLoader> {
   void OnDestroy() override;
 
  private:
+  // A load that ended as it started: the engine refused it.
+  static bool Refused(const std::shared_ptr<engine::AsyncOperation>& op);
   void FitInRoot();
   void OnSceneLoaded();
 

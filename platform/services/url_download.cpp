@@ -228,12 +228,14 @@ Outcome FetchHttp(const std::string& url, const Limits& limits, Job& job) {
         outcome.responseCode = response.status;
         reason = response.reason;
         if (response.status < 200 || response.status > 299) return false;
-        if (response.has_header("Content-Length")) {
-          const std::string length = response.get_header_value("Content-Length");
-          unsigned long long value = 0;
-          const auto r = std::from_chars(length.data(), length.data() + length.size(), value);
-          if (r.ptr != length.data() + length.size() || value > limits.maxBytes) {
-            tooLarge = r.ptr == length.data() + length.size();
+        // An announced length above the cap ends the download before any of the body is read;
+        // one that cannot be read is left to the count of what arrives.
+        const std::string length = response.get_header_value("Content-Length");
+        unsigned long long value = 0;
+        const auto r = std::from_chars(length.data(), length.data() + length.size(), value);
+        if (!length.empty() && r.ptr == length.data() + length.size()) {
+          if (value > limits.maxBytes) {
+            tooLarge = true;
             return false;
           }
           outcome.body.reserve(static_cast<std::size_t>(value));

@@ -96,6 +96,20 @@ INSTANTIATE_TEST_SUITE_P(Loads, LevelLoaderLoad,
                                            LoadCase{"by index kept", true, false}),
                          testsupport::PrintedName{});
 
+TEST_F(LevelLoaderTest, ALoadOfASceneThatIsNotThereLeavesNoOverlayOverTheScreen) {
+  engine::LogCapture log;
+  for (auto op : {LevelLoader::LoadLevel("Nowhere", false), LevelLoader::LoadLevel(99, false)}) {
+    ASSERT_NE(op, nullptr);
+    EXPECT_TRUE(op->isDone);
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+  EXPECT_FALSE(OverlayShown());
+  EXPECT_TRUE(loader_->autoHide) << "the refused loads keep nothing of theirs";
+  Step(3);
+  EXPECT_EQ(LevelLoader::Instance(), loader_);
+  EXPECT_FALSE(OverlayShown());
+}
+
 TEST_F(LevelLoaderTest, AKeptOverlayGoesWithTheNextLoad) {
   LevelLoader::LoadLevel("LevelA", false);
   Step(3);
@@ -125,6 +139,16 @@ TEST_F(LevelLoaderTest, FitsIntoTheLastRootAndKeepsTheOverlayUnderIt) {
   Step(3);
   EXPECT_EQ(LevelLoader::Instance(), loader_);
   EXPECT_NE(Overlay(), nullptr);
+}
+
+TEST_F(LevelLoaderTest, ARootInsideItsOwnOverlayIsPassedOver) {
+  Overlay()->SetActive(true);
+  Overlay()->AddComponent<ui::Root>();
+  ASSERT_EQ(ui::Root::list().back()->gameObject().name(), "Overlay");
+  LevelLoader::ShowLoading(Overlay(), nullptr);
+  EXPECT_EQ(loader_->transform().parent(), nullptr);
+  EXPECT_EQ(loader_->transform().lossyScale(), root().transform().lossyScale());
+  EXPECT_EQ(Overlay()->transform().parent(), &loader_->transform());
 }
 
 TEST_F(LevelLoaderTest, ACustomLoaderShowsAndHidesAndTheOverlayIsOnlyReparented) {
