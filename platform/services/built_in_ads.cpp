@@ -29,6 +29,8 @@ ShowResult ResultOf(AdOutcome outcome) {
 }
 }  // namespace
 
+bool BuiltInAds::isSupported() { return Settings().ads.builtInAdsSupported; }
+
 bool BuiltInAds::isInitialized() { return State().initialized; }
 
 void BuiltInAds::Initialize(const std::string& gameId) {

@@ -17,6 +17,8 @@ struct ShowOptions {
 
 class BuiltInAds {
  public:
+  // Whether the network serves this platform (Settings().ads.builtInAdsSupported).
+  static bool isSupported();
   static bool isInitialized();
   static void Initialize(const std::string& gameId);
   static const std::string& gameId();

@@ -4,6 +4,7 @@
 // networks' and the games service's consoles). Each world has its own copy, so a test or a
 // simulation can change them without touching any other client.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ struct AdSettings {
   std::string videoAdsPlacementId = "video-ads-rewarded-0000000000";
 
   // Stand-in behaviour.
+  bool builtInAdsSupported = true;  // false: as on a platform the engine's network does not serve
   AdFill mobileAds;
   AdFill builtInAds;
   AdFill videoAds;
@@ -101,12 +103,21 @@ struct StoreSettings {
   std::string transactionsFileName = "store_transactions.json";
 };
 
+// The engine's URL downloads: a body above the cap, or a download still running after the limit,
+// ends with an error, so a wrong link or a stalled server can neither fill the memory nor keep a
+// loader waiting for ever.
+struct DownloadSettings {
+  std::size_t maxBytes = 16u * 1024u * 1024u;
+  double timeLimitSeconds = 30;
+};
+
 struct ServiceSettings {
   AdSettings ads;
   StoreSettings store;
   GamesSettings games;
   AnalyticsSettings analytics;
   LinkSettings links;
+  DownloadSettings downloads;
 };
 
 // The current world's settings.
