@@ -124,6 +124,8 @@ int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
 
 // ---- colliders ---------------------------------------------------------------------------------
 
+const std::vector<Handle<Collider>>& Collider::enabledColliders() { return Enabled(); }
+
 void Collider::OnEnable() {
   auto& list = Enabled();
   std::erase_if(list, [](const Handle<Collider>& h) { return !h; });

@@ -56,6 +56,10 @@ class Collider : public Component {
   // The collider's box in the world now.
   virtual Box bounds() const = 0;
 
+  // The colliders of the current world that are enabled on active objects, in the order they were
+  // enabled (an entry can read as empty: its collider was freed without being disabled first).
+  static const std::vector<Handle<Collider>>& enabledColliders();
+
   void OnEnable() override;
   void OnDisable() override;
 };
