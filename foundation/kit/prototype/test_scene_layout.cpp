@@ -93,7 +93,7 @@ void BuildTestScene(engine::Scene&) {
   camera.backgroundColor = {0.1f, 0.11f, 0.14f, 1};
 
   GameObject* groundTemplate = engine::Resources::Load(kGroundTemplate);
-  if (groundTemplate) engine::Object::Instantiate(*groundTemplate);
+  if (groundTemplate) engine::Object::Instantiate(*groundTemplate).SetName("Ground");
 
   auto& player = GameObject::Create("Player");
   player.tag = "Player";
