@@ -22,6 +22,7 @@
 #include "data/localization/language_setup.h"
 #include "foundation/foundation_hooks.h"
 #include "foundation/kit/kit_demo.h"
+#include "foundation/kit/prototype/test_scene_layout.h"
 #include "foundation/popups/modals.h"
 #include "foundation/popups/popup_templates.h"
 #include "foundation/services/audio/sound_clips.h"
@@ -323,6 +324,9 @@ void CompositionRoot::WireStartup() {
   // ---- kit: the maker's kit demonstration, outside the build list (zunt --scene KitDemo)
   com::qor::standards::RegisterKitDemo();
   // ---- end kit
+  // ---- prototype: the top-down movement prototype, outside the build list (zunt --scene TestScene)
+  com::qor::standards::RegisterTestScene();
+  // ---- end prototype
   // ---- blacksmith: the forges, boosters, reveal and card upgrade list, in place of the placeholder;
   // its countdowns and rush prices follow the service's clock (InstallBackend listens for it)
   blacksmith::RegisterBlacksmith();

@@ -57,7 +57,7 @@ void PrintHelp() {
       "  --arena-wait S       the arena waits S seconds for an opponent before the computer comes\n"
       "                      (for trying two games against each other by hand)\n"
       "  --scene NAME        open the named scene instead of walking the start-up road (KitDemo:\n"
-      "                      the maker's kit)\n"
+      "                      the maker's kit; TestScene: the top-down movement prototype)\n"
       "  --fast              step frames as fast as the machine allows (game and real time advance\n"
       "                      by the frame step), so a whole match takes seconds\n"
       "  --help              show this text\n"

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/ui/simple/button.h"
@@ -91,6 +93,56 @@ TEST_F(SimpleLayerTest, GraphicsAreDrawnInTheirColourAndAnImageKnowsItsRectangle
       EXPECT_EQ(item.image, "white");
     }
   EXPECT_TRUE(drawn);
+}
+
+}  // namespace
+
+namespace {
+
+// Notes the pointer events an image passes on, with where they put the pointer in its rectangle.
+class PointerLog : public engine::Component,
+                   public ui::simple::IPointerDownHandler,
+                   public ui::simple::IDragHandler,
+                   public ui::simple::IPointerUpHandler {
+ public:
+  std::vector<std::string> lines;
+  void OnPointerDown(const ui::simple::PointerEventData& e) override { Note("down", e); }
+  void OnDrag(const ui::simple::PointerEventData& e) override { Note("drag", e); }
+  void OnPointerUp(const ui::simple::PointerEventData& e) override { Note("up", e); }
+
+ private:
+  void Note(const char* what, const ui::simple::PointerEventData& e) {
+    engine::Vector2 local;
+    ui::simple::ScreenPointToLocalPointInRectangle(*GetComponent<ui::Widget>(), e.position, e.pressEventCamera, local);
+    lines.push_back(std::string(what) + " " + std::to_string(std::lround(local.x)) + "," +
+                    std::to_string(std::lround(local.y)) + (e.pressEventCamera ? " seen" : " unseen"));
+  }
+};
+
+TEST_F(SimpleLayerTest, AnImageThatCatchesThePointerPassesPressDragAndReleaseToItsHandlers) {
+  auto& log = Place<PointerLog>("Pad", 100, 50);
+  log.gameObject().AddComponent<ui::BoxCollider>();
+  ui::Camera::Drag(ScreenAt(110, 50), ScreenAt(130, 40), 2);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"down 10,0 seen", "drag 20,-5 seen", "drag 30,-10 seen",
+                                                 "up 30,-10 seen"}));
+  log.lines.clear();
+  ui::Camera::Drag(ScreenAt(100, 50), ScreenAt(400, 50), 1);
+  EXPECT_EQ(log.lines.back(), "up 300,0 seen") << "the release goes to the pressed image, wherever it happens";
+}
+
+TEST_F(SimpleLayerTest, AnImageWithoutAColliderLetsThePointerThroughAndTellsNothing) {
+  auto& log = Place<PointerLog>("Pad", 0, 0);
+  ui::Camera::Drag(ScreenAt(0, 0), ScreenAt(30, 0), 2);
+  EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(SimpleLayerTest, AnImagesAnchoredPositionIsMeasuredFromItsParentsCentre) {
+  auto& pad = Place<PointerLog>("Pad", 0, 0);
+  pad.GetComponent<ui::simple::Image>()->pivot = ui::Pivot::BottomLeft;  // 100 x 40
+  auto& knob = engine::GameObject::Create("Knob", &pad.gameObject()).AddComponent<ui::simple::Image>();
+  knob.SetAnchoredPosition({10, -5});
+  EXPECT_EQ(knob.transform().localPosition, (engine::Vector3{60, 15, 0}));
+  EXPECT_EQ(knob.anchoredPosition(), (engine::Vector2{10, -5}));
 }
 
 }  // namespace

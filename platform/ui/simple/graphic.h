@@ -7,12 +7,27 @@
 
 #include <string>
 
+#include "platform/ui/pointer.h"
+#include "platform/ui/simple/pointer_events.h"
 #include "platform/ui/sprite.h"
 
 namespace ui::simple {
 
-// Something drawn in one colour: a plain area of it unless an image is named.
-class Graphic : public Sprite {};
+// Something drawn in one colour: a plain area of it unless an image is named. When its object
+// catches the pointer it passes the press, drags and release on to the pointer handlers of its
+// object (see pointer_events.h).
+class Graphic : public Sprite, public PointerHandler {
+ public:
+  void OnPress(bool isPressed) override;
+  void OnDrag(Vector2 delta) override;
+
+ private:
+  // What the handlers of the object hear; only the object's first graphic speaks for it.
+  template <class Handler, class Call>
+  void Relay(Call call);
+  PointerEventData Event(Vector2 delta) const;
+  Vector2 m_pressPosition;
+};
 
 // A graphic showing an image, with its rectangle in its own object's space.
 class Image : public Graphic {
@@ -21,6 +36,14 @@ class Image : public Graphic {
   void SetSprite(std::string name) { SetSpriteName(std::move(name)); }
   // x and y the bottom-left corner relative to the object's position (the pivot moves it).
   Rect rect() const;
+  // The image's position relative to the centre of its parent's rectangle (the parent's position
+  // when the parent has no widget), in the parent's interface pixels: where an image anchored at
+  // its parent's middle sits.
+  Vector2 anchoredPosition() const;
+  void SetAnchoredPosition(Vector2 position);
+
+ private:
+  Vector2 ParentCentre() const;
 };
 
 }  // namespace ui::simple
