@@ -61,7 +61,9 @@ void PrintHelp() {
       "  --fast              step frames as fast as the machine allows (game and real time advance\n"
       "                      by the frame step), so a whole match takes seconds\n"
       "  --help              show this text\n"
-      "A window opens when $DISPLAY or $WAYLAND_DISPLAY names a display; otherwise zunt runs headless.");
+      "A window opens when $DISPLAY or $WAYLAND_DISPLAY names a display; otherwise zunt runs headless.\n"
+      "In the window the left mouse button is a finger (left Control adds a mirrored second one where\n"
+      "a scene emulates two), I, J, K and L tilt the device's accelerometer and O turns its orientation.");
 }
 
 bool ParseSize(std::string_view text, int& w, int& h) {

@@ -1,6 +1,7 @@
 #pragma once
 // The screen, cameras and lights: what a renderer reads; headless, they only hold their settings.
 
+#include "platform/engine/input.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 
@@ -12,6 +13,8 @@ class Screen {
   static int height();
   // Set by the window (or a test) when its size changes.
   static void SetSize(int width, int height);
+  // Follows the device's orientation (InputFeed::SetDeviceOrientation) while it is held upright.
+  static ScreenOrientation orientation();
   // Seconds without input before the screen may dim; kNeverSleep keeps it awake.
   static constexpr int kNeverSleep = -1;
   static constexpr int kSystemSetting = -2;

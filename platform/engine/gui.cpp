@@ -21,7 +21,10 @@ struct GUIState {
 
 GUIState& State() { return WorldStatic<GUIState>::Get(); }
 
-void Record(GUI::Command::Kind kind, Rect position, std::string text) {
+using TextureTable = std::map<std::string, Texture, std::less<>>;
+TextureTable& Textures() { return WorldStatic<TextureTable>::Get(); }
+
+void Record(GUI::Command::Kind kind, Rect position, std::string text, std::string image = {}) {
   GUIState& state = State();
   if (!state.inPass) {
     Log::Error("GUI: drawing is only possible inside OnGUI");
@@ -41,6 +44,7 @@ void Record(GUI::Command::Kind kind, Rect position, std::string text) {
   command.kind = kind;
   command.rect = {x0, y0, x1 - x0, y1 - y0};
   command.text = std::move(text);
+  command.image = std::move(image);
   command.color = state.color;
   command.fontSize = state.fontSize;
   command.textScale = state.matrix.lossyScale2D().y;
@@ -59,6 +63,22 @@ bool GUI::inPass() { return State().inPass; }
 
 void GUI::Box(Rect position, std::string text) { Record(Command::Kind::Box, position, std::move(text)); }
 void GUI::Label(Rect position, std::string text) { Record(Command::Kind::Label, position, std::move(text)); }
+
+void GUI::DrawTexture(Rect position, const Texture& texture) {
+  Record(Command::Kind::Texture, position, {}, texture.image);
+}
+
+void Texture::Register(std::string path, Texture texture) { Textures()[std::move(path)] = std::move(texture); }
+
+const Texture* Texture::Load(std::string_view path) {
+  auto& table = Textures();
+  auto it = table.find(path);
+  if (it == table.end()) {
+    Log::Error("Resource not found: " + std::string(path));
+    return nullptr;
+  }
+  return &it->second;
+}
 
 std::vector<GUI::Command> GUI::RunPass() {
   GUIState& state = State();

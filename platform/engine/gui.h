@@ -14,7 +14,9 @@
 // The window draws the pass's commands above the toolkit's widgets. It draws axis-aligned
 // rectangles only: a rotated rectangle is drawn as the box around its corners.
 
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -22,6 +24,18 @@
 #include "platform/engine/object.h"
 
 namespace engine {
+
+// A picture the pass can draw: an image of the renderer's image table, by name, with its own size
+// in pixels. Pictures are registered per world under a resource path by the scenes that use them.
+struct Texture {
+  std::string image;
+  int width = 0;
+  int height = 0;
+
+  static void Register(std::string path, Texture texture);
+  // The picture at the path, or null with the logged error of an unknown resource.
+  static const Texture* Load(std::string_view path);
+};
 
 class GUIBehaviour : public Component {
  public:
@@ -31,11 +45,13 @@ class GUIBehaviour : public Component {
 class GUI {
  public:
   struct Command {
-    enum class Kind { Box, Label };
+    enum class Kind { Box, Label, Texture };
     Kind kind = Kind::Box;
     // On the screen, after the matrix: top-left origin, y downward.
     Rect rect;
     std::string text;
+    // The image's name, for a texture.
+    std::string image;
     Color color = Color::White();
     // The text's size before the matrix, and the matrix's vertical scale, which sizes it.
     int fontSize = 16;
@@ -56,6 +72,8 @@ class GUI {
   // A filled box with an optional centred caption, and a caption alone.
   static void Box(Rect position, std::string text = {});
   static void Label(Rect position, std::string text);
+  // The picture stretched over the rectangle, tinted by the colour.
+  static void DrawTexture(Rect position, const Texture& texture);
 
   // Runs one pass and answers what it drew, in drawing order.
   static std::vector<Command> RunPass();

@@ -18,6 +18,17 @@ std::string Value::ToString() const {
     std::snprintf(buf, sizeof buf, "%g", std::get<double>(m_v));
     return buf;
   }
+  char buf[128];
+  if (IsVector2()) {
+    const Vector2 v = std::get<Vector2>(m_v);
+    std::snprintf(buf, sizeof buf, "(%g, %g)", v.x, v.y);
+    return buf;
+  }
+  if (IsVector3()) {
+    const Vector3 v = std::get<Vector3>(m_v);
+    std::snprintf(buf, sizeof buf, "(%g, %g, %g)", v.x, v.y, v.z);
+    return buf;
+  }
   return "";
 }
 

@@ -1,17 +1,20 @@
 #pragma once
 // A loosely typed argument, for calls made by method name (messages, click delegates, delayed
-// calls and remote calls). Enumerations travel as their integer value.
+// calls and remote calls). Enumerations travel as their integer value; vectors as themselves,
+// for the messages that carry a position or a displacement.
 
 #include <cstdint>
 #include <string>
 #include <type_traits>
 #include <variant>
 
+#include "platform/engine/math.h"
+
 namespace engine {
 
 class Value {
  public:
-  using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string>;
+  using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, Vector2, Vector3>;
 
   Value() = default;
   Value(bool v) : m_v(v) {}
@@ -22,6 +25,8 @@ class Value {
   Value(double v) : m_v(v) {}
   Value(const char* v) : m_v(std::string(v)) {}
   Value(std::string v) : m_v(std::move(v)) {}
+  Value(Vector2 v) : m_v(v) {}
+  Value(Vector3 v) : m_v(v) {}
   template <class E>
     requires std::is_enum_v<E>
   Value(E v) : m_v(static_cast<std::int64_t>(v)) {}
@@ -31,6 +36,8 @@ class Value {
   bool IsInt() const { return std::holds_alternative<std::int64_t>(m_v); }
   bool IsReal() const { return std::holds_alternative<double>(m_v); }
   bool IsText() const { return std::holds_alternative<std::string>(m_v); }
+  bool IsVector2() const { return std::holds_alternative<Vector2>(m_v); }
+  bool IsVector3() const { return std::holds_alternative<Vector3>(m_v); }
 
   bool AsBool() const { return IsBool() && std::get<bool>(m_v); }
   std::int64_t AsInt() const {
@@ -44,6 +51,8 @@ class Value {
     return 0;
   }
   const std::string& AsText() const;
+  Vector2 AsVector2() const { return IsVector2() ? std::get<Vector2>(m_v) : Vector2{}; }
+  Vector3 AsVector3() const { return IsVector3() ? std::get<Vector3>(m_v) : Vector3{}; }
   std::string ToString() const;
 
   // Converts to a parameter of type T when the kinds agree (an integer also serves a float or an
@@ -66,6 +75,13 @@ class Value {
     } else if constexpr (std::is_same_v<U, std::string>) {
       if (!IsText()) return false;
       out = AsText();
+    } else if constexpr (std::is_same_v<U, Vector2>) {
+      // A 2D and a 3D vector are different kinds: a receiver of the other one is no receiver.
+      if (!IsVector2()) return false;
+      out = AsVector2();
+    } else if constexpr (std::is_same_v<U, Vector3>) {
+      if (!IsVector3()) return false;
+      out = AsVector3();
     } else {
       static_assert(sizeof(U) == 0, "unsupported parameter type for a call by name");
     }

@@ -100,14 +100,25 @@ struct InputState {
   Vector3 acceleration{0, 0, -1};
   std::string typed;
   std::vector<Touch> touches;
+  // Finger 0 was landed by the mouse's first button, so the mouse moves and lifts it.
+  bool mouseTouch = false;
+  bool multiTouch = true;
+  DeviceOrientation deviceOrientation = DeviceOrientation::Unknown;
+  ScreenOrientation screenOrientation = ScreenOrientation::Portrait;
+  // The smoothed "Horizontal" and "Vertical" axes, advanced once per frame.
+  float axes[2] = {};
   // queued by the feed, applied at the start of a frame
   struct Pending {
-    enum Kind { KeyDown, KeyUp, Tap, MouseMove, MouseDown, MouseUp, Accel, Text } kind;
+    enum Kind {
+      KeyDown, KeyUp, Tap, MouseMove, MouseDown, MouseUp, TouchBegin, TouchMove, TouchEnd, TouchCancel,
+      Accel, Orientation, Text
+    } kind;
     KeyCode key = KeyCode::None;
-    int button = 0;
+    int button = 0;  // the mouse button, or the finger of a touch
     Vector2 position;
     Vector3 accel;
     std::string text;
+    DeviceOrientation orientation = DeviceOrientation::Unknown;
   };
   std::deque<Pending> pending;
   std::vector<KeyCode> releaseNextFrame;

@@ -39,6 +39,7 @@ engine::KeyCode EventTranslator::MapKey(SDL_Keycode key) {
     case SDLK_d: return KeyCode::D;
     case SDLK_s: return KeyCode::S;
     case SDLK_w: return KeyCode::W;
+    case SDLK_LCTRL: return KeyCode::LeftControl;
     default: return KeyCode::None;
   }
 }
@@ -50,6 +51,59 @@ int EventTranslator::MapButton(Uint8 b) {
     case SDL_BUTTON_MIDDLE: return 2;
     default: return -1;
   }
+}
+
+namespace {
+
+// The tilt keys' bits in m_tilt, and how far one tilts the device.
+constexpr unsigned kTiltLeft = 1, kTiltRight = 2, kTiltForward = 4, kTiltBack = 8;
+constexpr float kTiltPerKey = 0.5f;
+
+unsigned TiltBit(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_j: return kTiltLeft;
+    case SDLK_l: return kTiltRight;
+    case SDLK_i: return kTiltForward;
+    case SDLK_k: return kTiltBack;
+    default: return 0;
+  }
+}
+
+// A quarter turn clockwise each press, as a phone turned in the hand.
+engine::DeviceOrientation NextOrientation(engine::DeviceOrientation o) {
+  using engine::DeviceOrientation;
+  switch (o) {
+    case DeviceOrientation::Portrait: return DeviceOrientation::LandscapeLeft;
+    case DeviceOrientation::LandscapeLeft: return DeviceOrientation::PortraitUpsideDown;
+    case DeviceOrientation::PortraitUpsideDown: return DeviceOrientation::LandscapeRight;
+    default: return DeviceOrientation::Portrait;
+  }
+}
+
+}  // namespace
+
+engine::Vector3 EventTranslator::Tilt() const {
+  auto side = [this](unsigned plus, unsigned minus) {
+    return kTiltPerKey * (static_cast<float>((m_tilt & plus) != 0) - static_cast<float>((m_tilt & minus) != 0));
+  };
+  // Lying flat, a device feels gravity straight through its back.
+  return {side(kTiltRight, kTiltLeft), side(kTiltForward, kTiltBack), -1};
+}
+
+bool EventTranslator::ApplyDeviceKey(SDL_Keycode key, bool down) {
+  if (const unsigned bit = TiltBit(key)) {
+    m_tilt = down ? (m_tilt | bit) : (m_tilt & ~bit);
+    engine::InputFeed::SetAcceleration(Tilt());
+    return true;
+  }
+  if (key == SDLK_o) {
+    if (down) {
+      m_orientation = NextOrientation(m_orientation);
+      engine::InputFeed::SetDeviceOrientation(m_orientation);
+    }
+    return true;
+  }
+  return false;
 }
 
 EventTranslator::Outcome EventTranslator::Apply(const SDL_Event& e) {
@@ -74,6 +128,7 @@ EventTranslator::Outcome EventTranslator::Apply(const SDL_Event& e) {
     case SDL_KEYUP: {
       // A held key is one press for the game; the system's repeats are not new presses.
       if (e.key.repeat) return Outcome::None;
+      if (ApplyDeviceKey(e.key.keysym.sym, e.type == SDL_KEYDOWN)) return Outcome::None;
       const engine::KeyCode key = MapKey(e.key.keysym.sym);
       if (key == engine::KeyCode::None) return Outcome::None;
       if (e.type == SDL_KEYDOWN) {
@@ -95,6 +150,10 @@ EventTranslator::Outcome EventTranslator::Apply(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           for (engine::KeyCode key : m_held) InputFeed::KeyUp(key);
           m_held.clear();
+          if (m_tilt != 0) {
+            m_tilt = 0;
+            InputFeed::SetAcceleration(Tilt());
+          }
           return Outcome::FocusLost;
         case SDL_WINDOWEVENT_MINIMIZED: return Outcome::Minimized;
         case SDL_WINDOWEVENT_RESTORED: return Outcome::Restored;

@@ -1,9 +1,11 @@
 #pragma once
 // Window events into engine input. The mouse is the one touch the game reads (the engine turns
-// its first button into a touch with began, moved, stationary and ended phases), keys map to the
+// its first button into finger 0 with began, moved, stationary and ended phases), keys map to the
 // engine's key codes with Escape (and a device's back key) as "back", typed text goes to the
-// input string. Window points (origin top-left, in window units) become the toolkit's screen
-// points (origin bottom-left, in output pixels, which differ on a high-density display).
+// input string. A window has no sensors: I, J, K and L tilt the device (its accelerometer) while
+// held, and O turns it a quarter turn (its orientation, which the screen follows). Window points
+// (origin top-left, in window units) become the toolkit's screen points (origin bottom-left, in
+// output pixels, which differ on a high-density display).
 
 #include <SDL.h>
 
@@ -33,8 +35,14 @@ class EventTranslator {
   static int MapButton(Uint8 sdlButton);
 
  private:
+  // The tilt and turn keys: true when `key` was one of them.
+  bool ApplyDeviceKey(SDL_Keycode key, bool down);
+  engine::Vector3 Tilt() const;
+
   // Keys down now: a window that loses focus never hears their release, so it is sent then.
   std::vector<engine::KeyCode> m_held;
+  unsigned m_tilt = 0;  // the tilt keys held, as bits
+  engine::DeviceOrientation m_orientation = engine::DeviceOrientation::Portrait;
   float m_windowWidth = 1, m_windowHeight = 1;
   float m_outputWidth = 1, m_outputHeight = 1;
 };

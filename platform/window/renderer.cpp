@@ -163,6 +163,13 @@ void AppendImmediateItems(const std::vector<engine::GUI::Command>& commands, flo
     item.rect = {command.rect.x, screenHeight - command.rect.y - command.rect.height, command.rect.width,
                  command.rect.height};
     item.drawRect = item.rect;
+    if (command.kind == engine::GUI::Command::Kind::Texture) {
+      item.kind = ui::DrawItem::Kind::Sprite;
+      item.image = command.image;
+      item.color = command.color;
+      items.push_back(std::move(item));
+      continue;
+    }
     if (command.kind == engine::GUI::Command::Kind::Box) {
       ui::DrawItem box = item;
       box.kind = ui::DrawItem::Kind::Sprite;

@@ -71,3 +71,33 @@ TEST_F(ImmediatePassTest, DrawingOutsideThePassIsLoggedAndIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+class PictureOverlay : public engine::GUIBehaviour {
+ public:
+  void OnGUI() override {
+    engine::GUI::SetMatrix(Matrix4x4::Scale({2, 2, 1}));
+    engine::GUI::SetColor({1, 0, 0, 1});
+    if (const engine::Texture* t = engine::Texture::Load("Touch/Dot")) engine::GUI::DrawTexture({5, 5, 10, 10}, *t);
+  }
+};
+
+TEST_F(ImmediatePassTest, APictureIsDrawnByItsImageThroughTheMatrixAndAnUnknownOneIsLogged) {
+  engine::Texture::Register("Touch/Dot", {"dot", 32, 16});
+  ASSERT_NE(engine::Texture::Load("Touch/Dot"), nullptr);
+  EXPECT_EQ(engine::Texture::Load("Touch/Dot")->width, 32);
+  engine::GameObject::Create("Pictures").AddComponent<PictureOverlay>();
+  const auto commands = engine::GUI::RunPass();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].kind, engine::GUI::Command::Kind::Texture);
+  EXPECT_EQ(commands[0].image, "dot");
+  EXPECT_EQ(commands[0].rect, (engine::Rect{10, 10, 20, 20}));
+  EXPECT_EQ(commands[0].color, (engine::Color{1, 0, 0, 1}));
+
+  engine::LogCapture log;
+  EXPECT_EQ(engine::Texture::Load("Touch/Missing"), nullptr);
+  EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Resource not found: Touch/Missing"));
+}
+
+}  // namespace

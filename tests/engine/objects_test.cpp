@@ -196,6 +196,29 @@ TEST_F(ObjectsAndTemplates, CallsByNameReachTheMethodWithConvertedArguments) {
   EXPECT_TRUE(log.Has(engine::LogLevel::Error, "SendMessage Missing has no receiver!"));
 }
 
+// Touch and slider messages carry a screen position or a world displacement.
+struct VectorReceiver : engine::Component {
+  void At(engine::Vector2 p) { Note("At " + engine::Value(p).ToString()); }
+  void By(engine::Vector3 d) { Note("By " + engine::Value(d).ToString()); }
+  static void DeclareMethods(engine::MethodTable& m) {
+    m.Add("At", &VectorReceiver::At);
+    m.Add("By", &VectorReceiver::By);
+  }
+};
+
+TEST_F(ObjectsAndTemplates, MessagesCarryVectorsOfTheirOwnKindOnly) {
+  engine::LogCapture log;
+  auto& go = GameObject::Create("v");
+  go.AddComponent<VectorReceiver>();
+  EXPECT_TRUE(go.SendMessage("At", {engine::Vector2{1.5f, -2}}));
+  EXPECT_TRUE(go.BroadcastMessage("By", {engine::Vector3{0, 0.25f, 3}}));
+  EXPECT_FALSE(go.SendMessage("At", {engine::Vector3{1, 2, 3}})) << "a 3D vector is not a 2D one";
+  EXPECT_FALSE(go.SendMessage("By", {1.0f}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"At (1.5, -2)", "By (0, 0.25, 3)"}));
+  EXPECT_EQ(engine::Value(engine::Vector2{1, 2}), engine::Value(engine::Vector2{1, 2}));
+  EXPECT_NE(engine::Value(engine::Vector2{1, 2}), engine::Value(engine::Vector3{1, 2, 0}));
+}
+
 TEST_F(ObjectsAndTemplates, FindObjectsOfTypeSeesActiveObjectsOldestFirst) {
   auto& a = GameObject::Create("a").AddComponent<Recorder>();
   auto& b = GameObject::Create("b").AddComponent<Recorder>();

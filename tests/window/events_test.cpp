@@ -91,7 +91,8 @@ TEST_F(EventTest, KeysMapToTheEnginesCodesAndEscapeIsBack) {
     KeyCode key;
   } cases[] = {{SDLK_ESCAPE, KeyCode::Escape}, {SDLK_AC_BACK, KeyCode::Escape}, {SDLK_RETURN, KeyCode::Return},
                {SDLK_KP_ENTER, KeyCode::Return}, {SDLK_SPACE, KeyCode::Space}, {SDLK_BACKSPACE, KeyCode::Backspace},
-               {SDLK_LEFT, KeyCode::Left}, {SDLK_w, KeyCode::W}, {SDLK_q, KeyCode::None}};
+               {SDLK_LEFT, KeyCode::Left}, {SDLK_w, KeyCode::W}, {SDLK_LCTRL, KeyCode::LeftControl},
+               {SDLK_RCTRL, KeyCode::None}, {SDLK_q, KeyCode::None}};
   for (const auto& c : cases) EXPECT_EQ(EventTranslator::MapKey(c.sdl), c.key) << c.sdl;
 
   events.Apply(Key(SDL_KEYDOWN, SDLK_ESCAPE));
@@ -116,6 +117,43 @@ TEST_F(EventTest, LosingFocusReleasesTheKeysStillHeld) {
   Step();
   EXPECT_FALSE(Input::GetKey(KeyCode::W));
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::W));
+}
+
+TEST_F(EventTest, TiltKeysTiltTheAccelerometerWhileHeld) {
+  events.Apply(Key(SDL_KEYDOWN, SDLK_l));
+  events.Apply(Key(SDL_KEYDOWN, SDLK_i));
+  Step();
+  EXPECT_EQ(Input::acceleration(), (engine::Vector3{0.5f, 0.5f, -1}));
+  events.Apply(Key(SDL_KEYUP, SDLK_l));
+  events.Apply(Key(SDL_KEYDOWN, SDLK_k));
+  Step();
+  EXPECT_EQ(Input::acceleration(), (engine::Vector3{0, 0, -1})) << "forward and back cancel";
+  events.Apply(Key(SDL_KEYUP, SDLK_i));
+  events.Apply(Key(SDL_KEYDOWN, SDLK_j));
+  Step();
+  EXPECT_EQ(Input::acceleration(), (engine::Vector3{-0.5f, -0.5f, -1}));
+  events.Apply(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  Step();
+  EXPECT_EQ(Input::acceleration(), (engine::Vector3{0, 0, -1})) << "a window left lays the device flat";
+}
+
+TEST_F(EventTest, TheTurnKeyTurnsTheDeviceAQuarterAtEachPress) {
+  using engine::DeviceOrientation;
+  using engine::ScreenOrientation;
+  const struct {
+    DeviceOrientation device;
+    ScreenOrientation screen;
+  } turns[] = {{DeviceOrientation::LandscapeLeft, ScreenOrientation::LandscapeLeft},
+               {DeviceOrientation::PortraitUpsideDown, ScreenOrientation::PortraitUpsideDown},
+               {DeviceOrientation::LandscapeRight, ScreenOrientation::LandscapeRight},
+               {DeviceOrientation::Portrait, ScreenOrientation::Portrait}};
+  for (const auto& turn : turns) {
+    events.Apply(Key(SDL_KEYDOWN, SDLK_o));
+    events.Apply(Key(SDL_KEYUP, SDLK_o));
+    Step();
+    EXPECT_EQ(Input::deviceOrientation(), turn.device);
+    EXPECT_EQ(engine::Screen::orientation(), turn.screen);
+  }
 }
 
 TEST_F(EventTest, TypedTextReachesTheInputString) {
