@@ -1,3 +1,5 @@
+#include "foundation/kit/kit_demo_parts.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -7,7 +9,6 @@
 #include "foundation/kit/blob_shadow_behaviour.h"
 #include "foundation/kit/email_validation.h"
 #include "foundation/kit/follower_behaviour.h"
-#include "foundation/kit/kit_demo_parts.h"
 #include "foundation/kit/move_forever.h"
 #include "foundation/kit/rotate.h"
 #include "foundation/kit/sprite_sheet.h"

@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         EmailCase{"ipv4 three octets", "anna@1.1.1", false},
         EmailCase{"ipv4 five octets", "anna@1.1.1.1.1", false},
         EmailCase{"trailing space", "anna@example.com ", false},
+        EmailCase{"trailing line feed", "anna@example.com\n", false},
+        EmailCase{"letter beyond ascii", "jos\xc3\xa9@example.com", false},
         EmailCase{"empty", "", false}),
     testsupport::PrintedName());
 
