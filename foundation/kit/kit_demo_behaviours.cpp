@@ -45,6 +45,8 @@ ui::simple::Graphic& AddBox(engine::GameObject& parent, std::string name, float 
   auto& box = ui::Tools::AddWidget<ui::simple::Graphic>(parent, std::move(name), width, height);
   box.SetColor(color);
   box.transform().localPosition = {x, y, 0};
+  // Above the panel's background even as the first widget under an empty group.
+  box.depth += 2;
   return box;
 }
 
@@ -54,6 +56,7 @@ ui::Label& AddCaption(engine::GameObject& parent, std::string name, std::string 
   label.fontSize = size;
   label.SetText(std::move(text));
   label.transform().localPosition = {x, y, 0};
+  label.depth += 2;
   return label;
 }
 
@@ -101,7 +104,7 @@ void PlaceSpinner(engine::GameObject& panel) {
 
 void PlaceSpriteSheet(engine::GameObject& panel) {
   auto& sheet = ui::Tools::AddChild(panel, "SpriteSheet");
-  sheet.transform().localPosition = {-210, 110, 0};
+  sheet.transform().localPosition = {-200, 110, 0};
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 3; ++column)
       AddBox(sheet, "SheetCell" + std::to_string(row * 3 + column + 1), 26.f * static_cast<float>(column - 1),
@@ -118,13 +121,13 @@ void PlaceSpriteSheet(engine::GameObject& panel) {
   auto& mark = AddBox(sheet, "SheetCellMark", 0, 0, 22, 22, kMarkColor);
   auto& follower = mark.gameObject().AddComponent<SheetCellMark>();
   follower.material = material;
-  follower.caption = AddCaption(panel, "SpriteSheetCaption", "Sprite sheet", -210, 50);
+  follower.caption = AddCaption(panel, "SpriteSheetCaption", "Sprite sheet", -200, 50);
 }
 
 // A ball bouncing on a clip made here, and its blob shadow shrinking as it rises.
 void PlaceBouncingBall(engine::GameObject& panel) {
   auto& ground = ui::Tools::AddChild(panel, "Bounce");
-  ground.transform().localPosition = {-85, 70, 0};
+  ground.transform().localPosition = {-60, 70, 0};
   auto& shadow = AddBox(ground, "BlobShadow", 0, 0, 50, 12, kDimColor);
   auto& ball = AddBox(ground, "Ball", 0, 20, 24, 24, kShapeColor);
 
@@ -142,7 +145,7 @@ void PlaceBouncingBall(engine::GameObject& panel) {
   // Distances are in world units, a 360th of the panel's height each: the shadow halves as the
   // ball climbs its 80 units.
   blob.multiplier = -0.5f / (80 * kWorldPerPixel);
-  AddCaption(panel, "BounceCaption", "Blob shadow", -85, 50);
+  AddCaption(panel, "BounceCaption", "Blob shadow", -60, 50);
 }
 
 void PlaceEmailCheck(engine::GameObject& panel) {
@@ -155,7 +158,7 @@ void PlaceEmailCheck(engine::GameObject& panel) {
   float y = -28;
   for (std::size_t i = 0; i < addresses.size(); ++i, y -= 24) {
     const bool valid = EmailValidation::validateEmail(addresses[i]);
-    auto& line = AddCaption(list, "Email" + std::to_string(i + 1), addresses[i] + (valid ? " ok" : " no"), 0, y, 160, 15);
+    auto& line = AddCaption(list, "Email" + std::to_string(i + 1), addresses[i] + (valid ? " ok" : " no"), 0, y, 170, 15);
     line.SetColor(valid ? kShapeColor : kRefusedColor);
   }
 }
