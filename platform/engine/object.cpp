@@ -145,6 +145,24 @@ GameObject* GameObject::Find(std::string_view name) {
   return found;
 }
 
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+  auto& in = World::Current().internals();
+  std::vector<GameObject*> found;
+  std::function<void(GameObject*)> walk = [&](GameObject* go) {
+    if (!go->activeInHierarchy() || go->IsDestroyed()) return;
+    if (go->tag == tag) found.push_back(go);
+    for (auto* c : go->children()) walk(c);
+  };
+  for (Scene* s : {in.activeScene.get(), &in.persistentScene})
+    for (auto* root : s->GetRootGameObjects()) walk(root);
+  return found;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+  auto all = FindGameObjectsWithTag(tag);
+  return all.empty() ? nullptr : all.front();
+}
+
 GameObject::~GameObject() = default;
 
 GameObject& GameObject::root() {

@@ -57,6 +57,12 @@ class Transform {
   Vector3 lossyScale() const;
   // position() and lossyScale() at once, for the cost of one of them.
   void GetPositionAndScale(Vector3& position, Vector3& scale) const;
+  // The object's own axes in the world, from its local rotation (rotations are not composed).
+  Vector3 forward() const { return RotateByEuler(localEulerAngles, Vector3::Forward()); }
+  Vector3 right() const { return RotateByEuler(localEulerAngles, Vector3::Right()); }
+  Vector3 up() const { return RotateByEuler(localEulerAngles, Vector3::Up()); }
+  // Turns the object so that its forward axis points at the world point (no roll).
+  void LookAt(Vector3 worldPoint) { localEulerAngles = EulerLookingAlong(worldPoint - position()); }
 
   GameObject& gameObject() const { return *m_owner; }
   Transform* parent() const;
@@ -82,6 +88,10 @@ class GameObject {
   static GameObject& Create(std::string name = "GameObject", GameObject* parent = nullptr);
   // Finds an active object by name in the loaded scenes.
   static GameObject* Find(std::string_view name);
+  // The first, and every, active object with the tag in the loaded scenes, in tree order; one on
+  // its way out (destroyed this frame) no longer counts.
+  static GameObject* FindWithTag(std::string_view tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
