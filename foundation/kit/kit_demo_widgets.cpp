@@ -3,6 +3,7 @@
 // with step buttons, and a row kept centred whose items can be added, removed, recoloured and
 // disabled as a whole.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -47,6 +48,8 @@ ui::Sprite& AddSprite(engine::GameObject& parent, std::string name, std::string 
   sprite.spriteName = std::move(spriteName);
   sprite.SetColor(color);
   sprite.transform().localPosition = {x, y, 0};
+  // Above the panel's background, also when the sprite starts a group of its own.
+  sprite.depth = std::max(sprite.depth, 3);
   return sprite;
 }
 
