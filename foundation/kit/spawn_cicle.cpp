@@ -53,7 +53,7 @@ SpawnCicle::SpawnCicle(engine::GameObject& parentObject, float start, float end,
       initialRate(interval),
       parent(&parentObject) {}
 
-void SpawnCicle::Stop(std::string_view why) {
+void SpawnCicle::StopWithWarning(std::string_view why) {
   if (!active) return;
   active = false;
   engine::Log::Warning("SpawnCicle from " + Seconds(startTime) + " s to " + Seconds(endTime) + " s stops: " +
@@ -64,7 +64,7 @@ void SpawnCicle::Spawn(float deltaTime, engine::Vector3 spawnRadius, engine::Tra
   if (!active) return;
   engine::GameObject* parentObject = parent.Get();
   if (!parentObject) {
-    Stop("its spawner's object was destroyed");
+    StopWithWarning("its spawner's object was destroyed");
     return;
   }
   time += deltaTime;
@@ -81,7 +81,7 @@ void SpawnCicle::Spawn(float deltaTime, engine::Vector3 spawnRadius, engine::Tra
       if (spawnTimer >= rate) {
         engine::GameObject* original = spawnTemplate.Get();
         if (!original) {
-          Stop("its template was destroyed");
+          StopWithWarning("its template was destroyed");
           return;
         }
         SpawnCopy(*parentObject, *original, spawnRadius, lookAt, randomAngle);

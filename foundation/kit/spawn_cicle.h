@@ -4,6 +4,8 @@
 // the start of a wave instead, telling the spawner's object "NewWave" once. A horde shortens the
 // interval for a while. (The name's spelling is the kit's own.)
 
+#include <string_view>
+
 #include "platform/engine/asset_ref.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
@@ -23,8 +25,8 @@ class SpawnCicle {
   void Spawn(float deltaTime, engine::Vector3 spawnRadius, engine::Transform* lookAt, float randomAngle);
   // Spawns every `rate` seconds for `periodTime` seconds, then at the initial interval again.
   void Horde(float periodTime, float rate);
-  // Ends the cycle now, with a logged warning saying why.
-  void Stop(std::string_view why);
+  // Ends the cycle now; what stopped it says why in the log.
+  void Stop() { active = false; }
 
   bool Active() const { return active; }
   float SpawnCounter() const { return spawnCounter; }
@@ -34,6 +36,7 @@ class SpawnCicle {
   float EndTime() const { return endTime; }
 
  private:
+  void StopWithWarning(std::string_view why);
   void SpawnCopy(engine::GameObject& parentObject, engine::GameObject& original, engine::Vector3 spawnRadius,
                  engine::Transform* lookAt, float randomAngle);
 

@@ -49,7 +49,7 @@ void SpawnerBehaviour::Update() {
   } else if (pointToFollow.assigned() && !m_followLost) {
     m_followLost = true;
     engine::Log::Warning("SpawnerBehaviour on '" + name() + "': the point to follow was destroyed; the spawner stops");
-    for (auto& cicle : cicles) cicle->Stop("the spawner's point to follow was destroyed");
+    for (auto& cicle : cicles) cicle->Stop();
   }
   int ended = 0;
   for (auto& cicle : cicles) {

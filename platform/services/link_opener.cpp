@@ -1,5 +1,6 @@
 #include "platform/services/link_opener.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -68,8 +69,17 @@ bool DesktopLinkOpener::StartDetached(const std::vector<std::string>& arguments)
   argv.reserve(arguments.size() + 1);
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // The opener (and the browser it may start) reads nothing from the game's input and inherits
+  // none of its files or sockets.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
   pid_t pid = 0;
-  const int status = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  const int status = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   if (status != 0) {
     engine::Log::Error(std::string("Could not start ") + arguments.front() + ": " + std::strerror(status));
     return false;

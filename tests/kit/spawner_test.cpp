@@ -204,6 +204,7 @@ TEST_F(SpawnerTest, ADestroyedPointToFollowStopsTheSpawnerWithAWarning) {
   EXPECT_EQ(Copies(spawner), 2) << "no copy turned towards nothing";
   EXPECT_EQ(controller_->waves, 0);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the point to follow was destroyed; the spawner stops"));
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1) << "said once, not at every frame";
   EXPECT_FALSE(spawner.isActive);
 }
 
