@@ -13,6 +13,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/services/audio.h"
+#include "platform/services/link_opener.h"
 #include "platform/ui/ui.h"
 #include "platform/window/audio_output.h"
 #include "platform/window/canvas.h"
@@ -233,6 +234,10 @@ int main(int argc, char** argv) {
   {
     engine::World::Scope scope(world);
     if (window) services::Audio::SetOutput(std::make_shared<window::SdlAudioOutput>());
+    // Links leave the game only from its window, where someone is there to see the browser.
+    if (window)
+      engine::Application::SetURLOpener(
+          [opener = services::DesktopLinkOpener()](const std::string& url) { opener.Open(url); });
   }
   {
     // The backend environment is chosen by settings outside the code.

@@ -146,6 +146,7 @@ void BuildKitDemo(engine::Scene& scene) {
     AddReturnPanelButton(*panel, "BackFrom" + panel->name().substr(5), 0, -240);
   PlaceTouchKit(scene, touch);
   PlaceBehaviourKit(scene, behaviours);
+  PlaceSpawnerKit(scene, behaviours);
   PlaceWidgetKit(scene, widgets);
 
   auto& managerObject = engine::GameObject::Create("PanelManager");

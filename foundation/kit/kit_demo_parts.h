@@ -15,6 +15,8 @@ void PlaceAudioKit(engine::Scene& scene, engine::GameObject& place);
 void PlaceTouchKit(engine::Scene& scene, engine::GameObject& panel);
 // A spawner and the small behaviours.
 void PlaceBehaviourKit(engine::Scene& scene, engine::GameObject& panel);
+// A spawner whose waves a person can watch, in the right third (x > 150) of the behaviours panel.
+void PlaceSpawnerKit(engine::Scene& scene, engine::GameObject& panel);
 // The interface toolkit's widget components.
 void PlaceWidgetKit(engine::Scene& scene, engine::GameObject& panel);
 

@@ -242,8 +242,12 @@ void Application::SetTargetFrameRate(int fps) { In().targetFrameRate = fps; }
 void Application::Quit() { World::Current().m_quitRequested = true; }
 void Application::OpenURL(std::string url) {
   Log::Info("Opening URL: " + url);
-  In().openedURLs.push_back(std::move(url));
+  auto& in = In();
+  in.openedURLs.push_back(url);
+  // A copy: the opener may replace itself while it runs.
+  if (URLOpener opener = in.urlOpener) opener(url);
 }
+void Application::SetURLOpener(URLOpener opener) { In().urlOpener = std::move(opener); }
 const std::vector<std::string>& Application::openedURLs() { return In().openedURLs; }
 bool Application::isPaused() { return In().paused; }
 bool Application::isFocused() { return In().focused; }

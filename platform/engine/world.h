@@ -314,8 +314,14 @@ class Application {
   static int targetFrameRate();
   static void SetTargetFrameRate(int fps);
   static void Quit();
+  // Every link asked for is recorded (tests read the record); it is then handed to the world's
+  // link opener, when one is set. Only the game's window sets one, so tests and headless runs
+  // open nothing outside the process.
   static void OpenURL(std::string url);
   static const std::vector<std::string>& openedURLs();
+  using URLOpener = std::function<void(const std::string& url)>;
+  // Replaces the world's link opener; an empty one opens nothing.
+  static void SetURLOpener(URLOpener opener);
   static bool isPaused();
   static bool isFocused();
 };

@@ -227,6 +227,7 @@ struct World::Internals {
   bool focused = true;
   NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   std::vector<std::string> openedURLs;
+  Application::URLOpener urlOpener;
   std::string dataPath;
   std::string deviceId;
 
