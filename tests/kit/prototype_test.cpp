@@ -203,7 +203,8 @@ TEST_F(PrototypeTest, KeysSteerUntilTeleportingTurnsInputOff) {
   Step();
   engine::InputFeed::KeyDown(engine::KeyCode::D);
   Step(30);
-  EXPECT_NEAR(player.transform().position().x, 1, 0.04f) << "D is right";
+  // The axis eases in over its first third of a second: 2/3 of a unit in 0.5 s at speed 2.
+  EXPECT_NEAR(player.transform().position().x, 2.f / 3.f, 0.05f) << "D is right";
   player.BroadcastMessage("Teleporting", {false});
   const Vector3 held = player.transform().position();
   Step(30);

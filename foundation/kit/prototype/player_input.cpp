@@ -11,17 +11,6 @@ using engine::Input;
 using engine::KeyCode;
 using engine::Vector3;
 
-namespace {
-
-// An axis from its two keys of each pair: -1, 0 or 1.
-float KeyAxis(KeyCode negative, KeyCode negativeArrow, KeyCode positive, KeyCode positiveArrow) {
-  const bool minus = Input::GetKey(negative) || Input::GetKey(negativeArrow);
-  const bool plus = Input::GetKey(positive) || Input::GetKey(positiveArrow);
-  return (plus ? 1.f : 0.f) - (minus ? 1.f : 0.f);
-}
-
-}  // namespace
-
 void PlayerInput::Start() { movement = GetComponent<PlayerMovement>(); }
 
 IMovement* PlayerInput::Movement() const { return engine::ComponentCast<IMovement>(movement.Get()); }
@@ -47,8 +36,7 @@ void PlayerInput::Update() {
   }
   if (VirtualJoystick* pad = joystick.Get(); pad && pad->inputDir.Magnitude() > 0) move->Move(pad->inputDir);
   if (Input::GetKey(KeyCode::A) || Input::GetKey(KeyCode::W) || Input::GetKey(KeyCode::S) || Input::GetKey(KeyCode::D))
-    move->Move({KeyAxis(KeyCode::A, KeyCode::Left, KeyCode::D, KeyCode::Right), 0,
-                KeyAxis(KeyCode::S, KeyCode::Down, KeyCode::W, KeyCode::Up)});
+    move->Move({Input::GetAxis("Horizontal"), 0, Input::GetAxis("Vertical")});
   if (Input::GetMouseButtonDown(0) && PointUnder(Input::mousePosition(), point)) move->MoveTo(point);
 }
 
