@@ -11,7 +11,7 @@
 #include "platform/engine/legacy_animation.h"
 #include "platform/engine/renderer.h"
 #include "platform/ui/label.h"
-#include "tests/support/world_fixture.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace kittest {
 namespace {
@@ -19,22 +19,10 @@ namespace {
 using engine::GameObject;
 
 // "KitDemo" as the window opens it, with the behaviours' panel opened from panel A.
-class KitDemoBehaviours : public testsupport::WorldTest {
+class KitDemoBehaviours : public KitDemoTest {
  protected:
-  KitDemoBehaviours() {
-    engine::Screen::SetSize(1280, 720);
-    com::qor::standards::RegisterKitDemo();
-    engine::SceneManager::LoadScene(com::qor::standards::kKitDemoScene);
-    Step(2);
-    EXPECT_TRUE(com::qor::standards::PanelManager::Open("PanelBehaviours", GameObject::Find("PanelA")));
-    Step(1);
-  }
-  static GameObject& Object(const char* name) {
-    GameObject* go = GameObject::Find(name);
-    EXPECT_NE(go, nullptr) << name;
-    return *go;
-  }
-  static float X(const char* name) { return Object(name).transform().localPosition.x; }
+  KitDemoBehaviours() : KitDemoTest("PanelBehaviours") {}
+  float X(const char* name) { return Object(name).transform().localPosition.x; }
 };
 
 TEST_F(KitDemoBehaviours, TheSpinnerTurnsAndItsHandGoesRound) {

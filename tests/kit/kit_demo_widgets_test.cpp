@@ -11,23 +11,12 @@
 #include "platform/engine/legacy_animation.h"
 #include "platform/services/settings.h"
 #include "platform/ui/ui.h"
-#include "tests/support/world_fixture.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace {
 
-class KitDemoWidgetsTest : public testsupport::WorldTest {
+class KitDemoWidgetsTest : public kittest::KitDemoTest {
  protected:
-  KitDemoWidgetsTest() {
-    engine::Screen::SetSize(1280, 720);
-    com::qor::standards::RegisterKitDemo();
-    engine::SceneManager::LoadScene(com::qor::standards::kKitDemoScene);
-    Step(3);
-  }
-  engine::GameObject& Object(const char* name) {
-    engine::GameObject* go = engine::GameObject::Find(name);
-    EXPECT_NE(go, nullptr) << name << " is not shown";
-    return go ? *go : *root_;
-  }
   void Click(const char* name) {
     ASSERT_NE(engine::GameObject::Find(name), nullptr) << name << " is not shown";
     ASSERT_TRUE(ui::Camera::ClickObject(Object(name))) << name;
@@ -43,8 +32,6 @@ class KitDemoWidgetsTest : public testsupport::WorldTest {
     return ui::Tools::InverseTransformPoint(go.transform(), ui::Tools::CalculateAbsoluteWidgetBounds(go).center());
   }
   std::string Text(const char* name) { return Object(name).GetComponent<ui::Label>()->text(); }
-
-  engine::GameObject* root_ = &engine::GameObject::Create("Unused");
 };
 
 TEST_F(KitDemoWidgetsTest, TheWidgetPanelsPiecesWorkWhenClicked) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "foundation/kit/kit_demo.h"
+#include "foundation/kit/panel_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 #include "tests/support/world_fixture.h"
@@ -47,6 +49,26 @@ class KitTest : public testsupport::WorldTest {
   }
 
   engine::GameObject* root_ = nullptr;
+};
+
+// "KitDemo" as `zunt --scene KitDemo` opens it on a 1280 x 720 screen, with one of the panels of
+// panel A opened when named.
+class KitDemoTest : public testsupport::WorldTest {
+ protected:
+  explicit KitDemoTest(const char* panel = nullptr) {
+    engine::Screen::SetSize(1280, 720);
+    com::qor::standards::RegisterKitDemo();
+    engine::SceneManager::LoadScene(com::qor::standards::kKitDemoScene);
+    Step(2);
+    if (panel) EXPECT_TRUE(com::qor::standards::PanelManager::Open(panel, engine::GameObject::Find("PanelA")));
+    Step(1);
+  }
+  // A shown object by name; a missing one fails the test and stands in as an empty object.
+  engine::GameObject& Object(const char* name) {
+    engine::GameObject* go = engine::GameObject::Find(name);
+    EXPECT_NE(go, nullptr) << name << " is not shown";
+    return go ? *go : engine::GameObject::Create("Missing");
+  }
 };
 
 }  // namespace kittest

@@ -10,7 +10,7 @@
 #include "platform/engine/display.h"
 #include "platform/ui/label.h"
 #include "platform/ui/simple/graphic.h"
-#include "tests/support/world_fixture.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace kittest {
 namespace {
@@ -19,16 +19,9 @@ using engine::GameObject;
 using engine::InputFeed;
 using engine::Vector2;
 
-class TouchDemoTest : public testsupport::WorldTest {
+class TouchDemoTest : public KitDemoTest {
  protected:
-  TouchDemoTest() {
-    engine::Screen::SetSize(1280, 720);
-    com::qor::standards::RegisterKitDemo();
-    engine::SceneManager::LoadScene(com::qor::standards::kKitDemoScene);
-    Step(2);
-    com::qor::standards::PanelManager::Open("PanelTouch", GameObject::Find("PanelA"));
-    Step();
-  }
+  TouchDemoTest() : KitDemoTest("PanelTouch") {}
 
   // Where the object's centre is on the screen, through the camera the rays start from.
   Vector2 OnScreen(const char* name) {
