@@ -1,30 +1,14 @@
 #pragma once
-// Binds the toggle on its object to the music's mute, from its first frame on: the toggle shows
-// on while music is heard (set without raising its event, so showing the state writes nothing),
-// and turning it off or on mutes or unmutes it, remembered across launches.
+// The music's toggle: on while the music is heard; see MuteToggle.
 
-#include "platform/engine/event.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/object.h"
-#include "platform/ui/simple/toggle.h"
+#include "foundation/kit/mute_toggle.h"
 
 namespace com::qor::standards {
 
-class MuteToggleBGs : public engine::Component {
- public:
-  engine::Handle<ui::simple::Toggle> _toggle;
-
-  MuteToggleBGs() = default;
-  // A copy binds its own object's toggle.
-  MuteToggleBGs(const MuteToggleBGs& other) : Component(other) {}
-
-  void Awake() override;
-  void Start() override;
-  void OnDestroy() override;
-
- private:
-  engine::Handle<ui::simple::Toggle> m_listenedTo;
-  engine::EventId m_listener = 0;
+class MuteToggleBGs : public MuteToggle {
+ protected:
+  bool Muted() const override;
+  void SetMuted(bool muted) const override;
 };
 
 }  // namespace com::qor::standards

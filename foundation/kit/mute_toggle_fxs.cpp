@@ -4,26 +4,13 @@
 
 namespace com::qor::standards {
 
-void MuteToggleFXs::Awake() { _toggle = GetComponent<ui::simple::Toggle>(); }
+bool MuteToggleFXs::Muted() const { return AudioManager::IsMuteSFX(); }
 
-void MuteToggleFXs::Start() {
-  if (!_toggle) _toggle = GetComponent<ui::simple::Toggle>();
-  ui::simple::Toggle* toggle = _toggle.Get();
-  if (!toggle) return;
-  toggle->SetIsOnWithoutNotify(!AudioManager::IsMuteSFX());
-  // Static calls only: the handler needs nothing of this component.
-  m_listener = toggle->onValueChanged.Add([](bool isOn) {
-    if (isOn)
-      AudioManager::UnmuteSFX(true);
-    else
-      AudioManager::MuteSFX(true);
-  });
-  m_listenedTo = toggle;
-}
-
-void MuteToggleFXs::OnDestroy() {
-  if (ui::simple::Toggle* toggle = m_listenedTo.Get()) toggle->onValueChanged.Remove(m_listener);
-  m_listenedTo.Reset();
+void MuteToggleFXs::SetMuted(bool muted) const {
+  if (muted)
+    AudioManager::MuteSFX(true);
+  else
+    AudioManager::UnmuteSFX(true);
 }
 
 }  // namespace com::qor::standards
