@@ -60,7 +60,9 @@ class KitDemoTest : public testsupport::WorldTest {
     com::qor::standards::RegisterKitDemo();
     engine::SceneManager::LoadScene(com::qor::standards::kKitDemoScene);
     Step(2);
-    if (panel) EXPECT_TRUE(com::qor::standards::PanelManager::Open(panel, engine::GameObject::Find("PanelA")));
+    if (panel) {
+      EXPECT_TRUE(com::qor::standards::PanelManager::Open(panel, engine::GameObject::Find("PanelA")));
+    }
     Step(1);
   }
   // A shown object by name; a missing one fails the test and stands in as an empty object.

@@ -358,12 +358,20 @@ TEST_P(CenterChildrenDirectionTest, CentresTheChildrensBoundsOnTheContainerOnThe
   Build(c.direction);
   Step();
   const ui::Vector3 off = OffCentre();
-  if (c.movesX) EXPECT_NEAR(off.x, 0.f, 0.01f);
-  if (c.movesY) EXPECT_NEAR(off.y, 0.f, 0.01f);
+  if (c.movesX) {
+    EXPECT_NEAR(off.x, 0.f, 0.01f);
+  }
+  if (c.movesY) {
+    EXPECT_NEAR(off.y, 0.f, 0.01f);
+  }
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
-    if (!c.movesX) EXPECT_FLOAT_EQ(ChildPosition(i).x, before_[i].x) << "x is left as it was";
-    if (!c.movesY) EXPECT_FLOAT_EQ(ChildPosition(i).y, before_[i].y) << "y is left as it was";
+    if (!c.movesX) {
+      EXPECT_FLOAT_EQ(ChildPosition(i).x, before_[i].x) << "x is left as it was";
+    }
+    if (!c.movesY) {
+      EXPECT_FLOAT_EQ(ChildPosition(i).y, before_[i].y) << "y is left as it was";
+    }
   }
   // The children keep their places relative to each other.
   const ui::Vector3 gapBefore = before_[1] - before_[0], gap = ChildPosition(1) - ChildPosition(0);
