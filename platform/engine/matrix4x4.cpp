@@ -23,17 +23,14 @@ Matrix4x4 Matrix4x4::Scale(Vector3 scale) {
 }
 
 Matrix4x4 Matrix4x4::Rotate(Vector3 eulerDegrees) {
-  constexpr float kRadians = 3.14159265358979f / 180.f;
-  auto about = [](int axis, float radians) {
-    Matrix4x4 r = Identity();
-    const float c = std::cos(radians), s = std::sin(radians);
-    const int a = (axis + 1) % 3, b = (axis + 2) % 3;
-    r.m[a][a] = c, r.m[a][b] = -s;
-    r.m[b][a] = s, r.m[b][b] = c;
-    return r;
-  };
-  return about(1, eulerDegrees.y * kRadians) * about(0, eulerDegrees.x * kRadians) *
-         about(2, eulerDegrees.z * kRadians);
+  // Its columns are the world's axes turned as a transform turns them.
+  Matrix4x4 r = Identity();
+  const Vector3 axes[3] = {Vector3::Right(), Vector3::Up(), Vector3::Forward()};
+  for (int c = 0; c < 3; ++c) {
+    const Vector3 column = RotateByEuler(eulerDegrees, axes[c]);
+    r.m[0][c] = column.x, r.m[1][c] = column.y, r.m[2][c] = column.z;
+  }
+  return r;
 }
 
 Matrix4x4 Matrix4x4::TRS(Vector3 translation, Vector3 eulerDegrees, Vector3 scale) {
